@@ -3,13 +3,25 @@
 // InitParams runs on the GUI thread at start-up (before the thread starts) and on the engine thread
 // for a profile request; ServeParamRequest runs at the end of each engine cycle. Neither takes a lock;
 // the database calls borrow pooled connections.
+// It also owns the fault table and history, the pointers to the unit controllers' data blocks and
+// the watchdog. Init runs on the GUI thread before the thread starts; the cycle (OnTick) runs on
+// the engine thread. The fault table and history are also read and changed by the screens: every
+// such access holds the fault lock (FaultLock), which the engine holds around its fault step.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "CSystemData.h"
+#include "CWatchdog.h"
 #include "CWorkThread.h"
+#include "FaultEntry.h"
 #include "ParamTable.h"
+
+struct IndoorBlock;
+struct OutdoorBlock;
+struct RealRecord;
+struct WifiBlock;
 
 class CControlEngine : public CWorkThread {
 public:
@@ -23,10 +35,52 @@ public:
   // Acts on CSystemData::m_paramRequest: 1/2 load profile 1/2, 3/4 save the stored values as profile
   // 1/2, anything else saves the changed settings; the word ends at 0.
   void ServeParamRequest();
+  // on = 1: when not yet enabled, Init, then the 500 ms thread runs. on = 0: when enabled, the
+  // thread stops after its current pass. Returns the enabled flag.
+  int Enable(int on);
+  // Start-up on the GUI thread: constants, clock, parameters, texts, unit bus and its two devices,
+  // link statistics at 100 %, fault table. Always 1.
+  int Init();
+  // One pass of the engine thread; the cycle runs once per new wall-clock second.
+  void OnTick() override;
+
+  // The per-second inputs: unit mapping, link statistics, fault words, minute log, fault step. 1.
+  int ReadInputs();
+  // Columns 1 to 27 of a log row from the record.
+  void MakeSnapshot(RealRecord& row) const;
+  // Fills the 60 fault entries from the language texts and reloads the history from t_HPErr.
+  // Takes the fault lock (the language page calls it from the GUI thread).
+  void BuildFaultTable();
+
+  // The lock of the fault table and history: held by the engine's fault step and by BuildFaultTable;
+  // screens hold it (FaultTableLock) while they read entries or clear the history.
+  CRITICAL_SECTION& FaultLock() { return m_faultLock; }
+  // Copies taken under the lock, and the history page's clearing.
+  std::vector<FaultEntry> CopyFaultTable();
+  std::vector<FaultEntry> CopyFaultHistory();
+  void ClearFaultHistory();
 
   CSystemData m_systemData;          // the system record
   int64_t m_nextLogTime = 0;         // seconds of the next minute-log row
+  std::vector<FaultEntry> m_faultTable;    // the 60 faults, index = fault number
+  std::vector<FaultEntry> m_faultHistory;  // ended faults, newest first, at most 100
   ParamTable m_paramTable;
+  IndoorBlock* m_indoorBlock = nullptr;    // data blocks of the bus devices; null when not added
+  OutdoorBlock* m_outdoorBlock = nullptr;
+  WifiBlock* m_wifiBlock = nullptr;
+  CWatchdog m_watchdog;
+
+private:
+  CRITICAL_SECTION m_faultLock;
+};
+
+// Holds the engine's fault lock for a scope.
+class FaultTableLock {
+public:
+  explicit FaultTableLock(CControlEngine& engine) : m_guard(engine.FaultLock()) {}
+
+private:
+  CriticalSectionLock m_guard;
 };
 
 extern CControlEngine g_engine;
