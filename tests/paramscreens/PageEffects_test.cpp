@@ -4,11 +4,13 @@
 
 #include "BusDeviceRig.h"
 #include "CControlEngine.h"
+#include "CParamDevice.h"
 #include "CUnitDevice.h"
 #include "DeliveredDb.h"
 #include "DemoMode.h"
 #include "InputMapping.h"
 #include "ScriptedPrompts.h"
+#include "UnitOutputs.h"
 
 namespace {
 
@@ -16,6 +18,10 @@ using namespace paramtest;
 
 struct IndoorRig : bustest::UnitRig<CUnitDevice, IndoorBlock, unitsim::IndoorBoard> {
   IndoorRig() : UnitRig(11, &unitsim::UnitSimulator::Indoor) {}
+};
+
+struct OutdoorRig : bustest::UnitRig<CParamDevice, OutdoorBlock, unitsim::OutdoorBoard> {
+  OutdoorRig() : UnitRig(2, &unitsim::UnitSimulator::Outdoor) {}
 };
 
 struct DemoOff {
@@ -79,6 +85,58 @@ TEST(PageEffects, DemoMode_TheIndoorDriverLeavesTheBusAloneAndOverridesReachTheR
   EXPECT_FLOAT_EQ(rig.block.m_temp1200[0], 30.0f);
   MapIndoorUnit(*record, rig.block, false);
   EXPECT_FLOAT_EQ(record->m_roomTemp, 30.0f);
+}
+
+// Page 14's fan limit against the engine's unit writes and the outdoor unit's driver: a refused value
+// told to the person, then the editor cancelled, sends nothing to the unit; the same value picked
+// again with OK sends it again, and the unit stores it.
+TEST(PageEffects, RefusedOutdoorSetting_CancelSendsNothingOkSendsItAgain) {
+  OutdoorRig rig;
+  rig.Pass();  // start-up reads
+  auto record = std::make_unique<CSystemData>();
+  CSystemData& d = *record;
+  ScriptedPrompts ui;
+  PageContext page{d, ui, 0, nullptr, &rig.block};
+  d.m_unlockLevel = 1;
+  d.m_activeMode = 1;
+  d.m_fanMaxSpeedPercent = 100;
+  int seconds = 0;
+  // The engine's seconds: the unit writes, a bus pass every other second.
+  auto run = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      WriteUnitOutputs(d, nullptr, &rig.block);
+      if (++seconds % 2 == 0) rig.Pass();
+    }
+  };
+
+  rig.unit.RefuseCommits(100000);
+  ui.Ok(95);
+  TapRow(page, 14, 3, 4);
+  ASSERT_EQ(d.m_outdoorSettingHold, 180);
+  run(180);
+  ASSERT_EQ(d.m_outdoorSettingRefused, 1);
+  ui.calls.clear();
+  ASSERT_EQ(TellOutdoorSettingRefused(page), 1);
+  rig.unit.RefuseCommits(0);
+  run(10);
+  rig.Take();
+  const int triggers = rig.unit.CommitTriggers();
+
+  ui.Cancel();
+  TapRow(page, 14, 3, 4);
+  run(30);
+  EXPECT_EQ(d.m_outdoorSettingHold, 0);
+  EXPECT_EQ(rig.unit.CommitTriggers(), triggers) << "no commit";
+  for (const auto& w : rig.Writes()) EXPECT_NE(w.address + 1, 4000) << "no test-mode writes";
+  EXPECT_NE(rig.unit.StoredCell(3307), 68);
+
+  ui.Ok(95);
+  TapRow(page, 14, 3, 4);
+  EXPECT_EQ(d.m_outdoorSettingHold, 180);
+  for (int i = 0; i < 60 && d.m_outdoorSettingHold > 0; ++i) run(1);
+  EXPECT_EQ(d.m_outdoorSettingHold, 0);
+  EXPECT_EQ(d.m_outdoorSettingRefused, 0);
+  EXPECT_EQ(rig.unit.StoredCell(3307), 68);
 }
 
 }  // namespace
