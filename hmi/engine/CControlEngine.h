@@ -32,8 +32,8 @@ public:
   // is not 110, rebuilds all three parameter tables from the factory defaults. Clears the request
   // word. Always 1.
   int InitParams(int n);
-  // Acts on CSystemData::m_paramRequest: 1/2 load profile 1/2, 3/4 save the stored values as profile
-  // 1/2, anything else saves the changed settings; the word ends at 0.
+  // Takes CSystemData::m_paramRequest, leaving 0, and acts on it: 1/2 load profile 1/2, 3/4 save the
+  // stored values as profile 1/2, anything else saves the changed settings.
   void ServeParamRequest();
   // on = 1: when not yet enabled, Init, then the 500 ms thread runs. on = 0: when enabled, the
   // thread stops after its current pass. Returns the enabled flag.
@@ -88,6 +88,10 @@ public:
   CWatchdog m_watchdog;
 
 private:
+  // InitParams but for the request word, which it leaves alone.
+  void LoadParams(int n);
+  // The cycle's decisions on the units' values and their outputs: control, rated test, unit writes.
+  void ControlAndOutputs();
   void RunRecordJob();
 
   bool m_statusFilled = false;  // upload block 1 has been filled from the units' values
