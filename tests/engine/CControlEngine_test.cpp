@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "CountdownRace.h"
 #include "DeliveredDb.h"
 #include "FactoryRecord.h"
 #include "Log.h"
@@ -294,14 +294,6 @@ TEST_F(CControlEngineTest, RequestsStoredWhileTheEngineServesTheWord_EachDoneExa
       ++passes;
     }
   });
-  auto waitFor = [](auto condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::yield();
-    }
-    return true;
-  };
   // The screen's side of the two fields: single aligned words, as the screens write them.
   auto read = [](const int32_t& field) { return __atomic_load_n(&field, __ATOMIC_ACQUIRE); };
   auto setByHand = [&d] {
@@ -313,12 +305,12 @@ TEST_F(CControlEngineTest, RequestsStoredWhileTheEngineServesTheWord_EachDoneExa
     const std::string where = "round " + std::to_string(round) + ": ";
     setByHand();
     d.m_paramRequest = 1;
-    if (!waitFor([&] { return d.m_paramRequest.load() == 0; })) {
+    if (!enginetest::WaitFor([&] { return d.m_paramRequest.load() == 0; })) {
       failure = where + "request 1 never taken";
       break;
     }
     d.m_paramRequest = 2;
-    waitFor([&] { return read(d.m_hotWaterSetTemp) == 42 && d.m_paramRequest.load() == 0; });
+    enginetest::WaitFor([&] { return read(d.m_hotWaterSetTemp) == 42 && d.m_paramRequest.load() == 0; });
     if (read(d.m_hotWaterSetTemp) != 42 || read(d.m_curveWater[4]) != 51) {
       failure = where + "set point " + std::to_string(read(d.m_hotWaterSetTemp)) + ", curve point " +
                 std::to_string(read(d.m_curveWater[4])) + ": a request was lost";
@@ -326,7 +318,7 @@ TEST_F(CControlEngineTest, RequestsStoredWhileTheEngineServesTheWord_EachDoneExa
     }
     setByHand();
     const int64_t after = passes.load();
-    waitFor([&] { return passes.load() >= after + 2; });
+    enginetest::WaitFor([&] { return passes.load() >= after + 2; });
     if (read(d.m_hotWaterSetTemp) != 30 || read(d.m_curveWater[4]) != 30) failure = where + "a profile loaded again";
   }
   stop = true;

@@ -189,6 +189,17 @@ protected:
     }
   }
 
+  // Heating only on water at 20 degrees, set point 35 with no weather curve and a valve that switches at
+  // once: two minutes after the start the compressor runs.
+  void StartHeating() {
+    Set(3, 1);
+    Set(30, 0);
+    Set(175, 0);
+    for (int reg : {1202, 1203, 1204}) sim.Indoor().SetTemperature(reg, 20.0);
+    Start();
+    RunCycles(120);
+  }
+
   CSystemData& r() { return engine->m_systemData; }
   bool BothAnswered() { return r().m_unitsAnswered == (kIndoorAnswered | kOutdoorAnswered); }
   // The minute log holds one row for each minute from the start's on (12:00, 12:01, ...), each with
@@ -384,12 +395,7 @@ TEST_F(EngineStartTest, LateRepliesOnTheLine_EveryReadingStaysItsUnitsOwn) {
 // first write follows the engine's first second on the unit's fresh reply. The unit comes back on a poll
 // that also re-reads its command words, as every fifth poll does.
 TEST_F(EngineStartTest, OutdoorOutageWhileRunning_NothingFromBeforeItIsWrittenBack) {
-  Set(3, 1);    // heating only
-  Set(30, 0);   // no weather curve: the set point 35
-  Set(175, 0);  // the three-way valve switches at once
-  for (int reg : {1202, 1203, 1204}) sim.Indoor().SetTemperature(reg, 20.0);
-  Start();
-  RunCycles(120);
+  StartHeating();
   const std::vector<int> gears = WritesTo(sim.Outdoor(), 2000);
   ASSERT_FALSE(gears.empty());
   ASSERT_GT(gears.back(), 0) << "the compressor runs";
@@ -563,12 +569,7 @@ TEST_F(EngineStartTest, ServerWritesOutdoorSettings_TheUnitStoresThemOrTheyAreRe
 // the test-mode writes set register 4000 to 5; once the unit has stored it, the word goes back to the 2
 // it had (an idle mode keeps the word), not left at 5, which keeps the unit in its test mode.
 TEST_F(EngineStartTest, OutdoorSettingChangedWithTheUnitIdle_ModeWordBackAfterTheHold) {
-  Set(3, 1);    // heating only
-  Set(30, 0);   // no weather curve: the set point 35
-  Set(175, 0);  // the three-way valve switches at once
-  for (int reg : {1202, 1203, 1204}) sim.Indoor().SetTemperature(reg, 20.0);
-  Start();
-  RunCycles(120);
+  StartHeating();
   ASSERT_EQ(sim.Outdoor().Reg(4000), 2) << "heating";
   r().m_systemSwitch = 0;  // switched off on the main screen: the unit goes idle
   RunCycles(60);
