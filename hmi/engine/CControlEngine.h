@@ -1,8 +1,8 @@
 // The heat pump's controller: one static global (g_engine) that owns the system record and the
 // parameter table, and whose worker thread runs the control once per wall-clock second.
-// InitParams runs on the GUI thread at start-up (before the thread starts) and on the engine thread
-// for a profile request; ServeParamRequest runs at the end of each engine cycle. Neither takes a lock;
-// the database calls borrow pooled connections.
+// InitParams runs on the GUI thread at start-up (before the thread starts); ServeParamRequest runs at
+// the end of each engine cycle and loads a requested profile the same way. Neither takes a lock; the
+// database calls borrow pooled connections.
 // It also owns the fault table and history, the pointers to the unit controllers' data blocks and
 // the watchdog. Init runs on the GUI thread before the thread starts; the cycle (OnTick) runs on
 // the engine thread. The fault table and history are also read and changed by the screens: every
