@@ -24,6 +24,12 @@ CControlEngine::~CControlEngine() {
 }
 
 int CControlEngine::InitParams(int n) {
+  LoadParams(n);
+  m_systemData.m_paramRequest = 0;
+  return 1;
+}
+
+void CControlEngine::LoadParams(int n) {
   CSystemData& d = m_systemData;
   d.m_softwareVersion = kSoftwareVersion;
   d.m_dataVersion = ParamTable::kDataVersion;
@@ -37,21 +43,20 @@ int CControlEngine::InitParams(int n) {
     for (int table = 0; table < 3; ++table) m_paramTable.SyncDb(table, 1, 1);
   }
   if (d.m_wifiPresent) d.m_wifiStartCountdown = kWifiStartWindow;
-  d.m_paramRequest = 0;
   d.m_ratedTestCounter = kRatedTestCounterStart;
   d.m_pidHold = kPidHoldStart;
-  return 1;
 }
 
 void CControlEngine::ServeParamRequest() {
-  CSystemData& d = m_systemData;
-  // One read: the screens write the word from their own thread.
-  const int request = d.m_paramRequest;
+  // Taken and cleared in one step: a request that a screen stores while this one is served stays in
+  // the word for the next second, so each is done exactly once. A profile load therefore leaves the
+  // word alone, unlike the start-up's InitParams.
+  const int request = m_systemData.m_paramRequest.exchange(0);
   switch (request) {
     case 1:
     case 2:
-      InitParams(request);  // clears the word itself
-      return;
+      LoadParams(request);
+      break;
     case 3:
     case 4:
       m_paramTable.SyncDb(request - 2, 1, 0);
@@ -60,5 +65,4 @@ void CControlEngine::ServeParamRequest() {
       m_paramTable.SaveChanged();
       break;
   }
-  d.m_paramRequest = 0;
 }

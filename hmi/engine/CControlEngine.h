@@ -1,8 +1,8 @@
 // The heat pump's controller: one static global (g_engine) that owns the system record and the
 // parameter table, and whose worker thread runs the control once per wall-clock second.
-// InitParams runs on the GUI thread at start-up (before the thread starts) and on the engine thread
-// for a profile request; ServeParamRequest runs at the end of each engine cycle. Neither takes a lock;
-// the database calls borrow pooled connections.
+// InitParams runs on the GUI thread at start-up (before the thread starts); ServeParamRequest runs at
+// the end of each engine cycle and loads a requested profile the same way. Neither takes a lock; the
+// database calls borrow pooled connections.
 // It also owns the fault table and history, the pointers to the unit controllers' data blocks and
 // the watchdog. Init runs on the GUI thread before the thread starts; the cycle (OnTick) runs on
 // the engine thread. The fault table and history are also read and changed by the screens: every
@@ -32,8 +32,8 @@ public:
   // is not 110, rebuilds all three parameter tables from the factory defaults. Clears the request
   // word. Always 1.
   int InitParams(int n);
-  // Acts on CSystemData::m_paramRequest: 1/2 load profile 1/2, 3/4 save the stored values as profile
-  // 1/2, anything else saves the changed settings; the word ends at 0.
+  // Takes CSystemData::m_paramRequest, leaving 0, and acts on it: 1/2 load profile 1/2, 3/4 save the
+  // stored values as profile 1/2, anything else saves the changed settings.
   void ServeParamRequest();
   // on = 1: when not yet enabled, Init, then the 500 ms thread runs. on = 0: when enabled, the
   // thread stops after its current pass. Returns the enabled flag.
@@ -88,6 +88,10 @@ public:
   CWatchdog m_watchdog;
 
 private:
+  // InitParams but for the request word, which it leaves alone.
+  void LoadParams(int n);
+  // The cycle's decisions on the units' values and their outputs: control, rated test, unit writes.
+  void ControlAndOutputs();
   void RunRecordJob();
 
   bool m_statusFilled = false;  // upload block 1 has been filled from the units' values

@@ -429,6 +429,8 @@ struct CSystemData {
   int32_t m_gearPidBlock;                   // counts seconds of fault-word-1 bit 3, capped on release
   int32_t m_p05Seconds;                     // seconds P05 has been active
   int32_t m_testWriteCount;                 // test-mode writes to the outdoor unit still to do
+  int32_t m_testWritesHoldMode;             // 1 while the test-mode writes hold register 4000 at 5
+  uint16_t m_modeWordBeforeTest;            // register 4000's wanted word before they took it
   std::atomic<int32_t> m_outdoorSettingHold;     // set to 180 when an outdoor setting was changed; runs down
   std::atomic<int32_t> m_outdoorSettingRefused;  // 1: the hold ran out before the unit stored the setting; 2: told
   int32_t m_outdoorSettingIndex;            // the setting the hold carries last: 117 fan limit, 122 defrost method
@@ -442,7 +444,9 @@ struct CSystemData {
   int32_t m_linkHistory1[120];              // per-second answers, oldest first
   int32_t m_linkHistory2[120];
   int32_t m_heatPumpAvailable;              // 1 when no unit-stopping fault is active
-  int32_t m_paramRequest;                   // 1/2 load profile 1/2, 3/4 save as profile 1/2, else save changes
+  // 1/2 load profile 1/2, 3/4 save as profile 1/2, else save changes; stored by pages 8 and 16, taken
+  // and cleared by the engine in one step.
+  std::atomic<int32_t> m_paramRequest;
   int32_t m_testNumber;                     // 3: test build number sent with the version
   int32_t m_autoIdle;                       // automatic mode found no demand
   int32_t m_stopOffsetCopy;                 // parameters 26, 27, 28 as taken by the cycle

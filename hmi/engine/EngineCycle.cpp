@@ -184,9 +184,14 @@ void CControlEngine::OnTick() {
   if ((r.m_statusBits & kLinkFaultBits) && r.m_uptimeSeconds < kStartupHoldSeconds) return;
   // Before a unit's first reply the record holds zeros in its place (an empty tank, 0 degrees outside):
   // every request, heater, valve, mode word and gear stays at its start value until both have answered,
-  // or the silent one's link fault stands and the fault rules take over.
-  if (!UnitsHeard(r)) return;
+  // or the silent one's link fault stands and the fault rules take over. Settings and profile requests
+  // take nothing from the units: they are saved and served from the first second.
+  if (UnitsHeard(r)) ControlAndOutputs();
+  ServeParamRequest();
+}
 
+void CControlEngine::ControlAndOutputs() {
+  CSystemData& r = m_systemData;
   r.m_autoIdle = 0;
   UpdateStandbyState(r);
   if (r.m_testRunCountdown != 0) {
@@ -197,5 +202,4 @@ void CControlEngine::OnTick() {
   }
   RatedTest(r, m_outdoorBlock);
   WriteUnitOutputs(r, m_indoorBlock, m_outdoorBlock);
-  ServeParamRequest();
 }

@@ -198,10 +198,20 @@ void WriteOutdoor(CSystemData& r, OutdoorBlock& b) {
         b.m_testSet[14] = static_cast<uint16_t>(r.m_outdoorDefrostControl);
       }
     }
+    if (!r.m_testWritesHoldMode) {
+      r.m_modeWordBeforeTest = b.m_set4000;
+      r.m_testWritesHoldMode = 1;
+    }
     b.m_set4000 = 5;
     --r.m_testWriteCount;
   } else {
-    b.m_set4000 = ModeWord(r, b.m_set4000);
+    // The 5 was the test writes' own, not a mode: a mode that keeps the word keeps the one from before them.
+    uint16_t kept = b.m_set4000;
+    if (r.m_testWritesHoldMode) {
+      kept = r.m_modeWordBeforeTest;
+      r.m_testWritesHoldMode = 0;
+    }
+    b.m_set4000 = ModeWord(r, kept);
   }
   auto store = [](uint16_t& field, int32_t value) {
     if (field != static_cast<uint16_t>(value)) field = static_cast<uint16_t>(value);

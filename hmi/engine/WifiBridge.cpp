@@ -2,6 +2,7 @@
 // the start-up window, the server's settings into the record within their accepted ranges, and the two
 // upload blocks refilled from the record. Engine thread only; the block is shared with the WiFi port's thread
 // through its atomic words (see WifiBlock.h).
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -381,6 +382,11 @@ int CControlEngine::WifiExchange() {
     if (window == kWifiStartWindow) {
       CWifiDevice::RequestConfig(*b, CWifiDevice::kFullSetup, nullptr, 0);
     }
+    // The device fills the texts, then clears the pending mark: seen clear here (acquire), the texts
+    // copied after it are whole. Whatever is copied while it is set is taken again in a later second.
+    // A mark set again by the end of the copy (the link's recovery starting a new setup) may have cut
+    // it too, so the window stays open for that setup.
+    const bool filled = !(b->m_linkFlags.load(std::memory_order_acquire) & kWifiConfigPending);
     std::memset(d.m_wifiSsid, 0, sizeof(d.m_wifiSsid));
     std::memset(d.m_wifiKey, 0, sizeof(d.m_wifiKey));
     std::memset(d.m_wifiNetwork, 0, sizeof(d.m_wifiNetwork));
@@ -392,8 +398,9 @@ int CControlEngine::WifiExchange() {
     CopyText(d.m_serverAddress, a.serverAddress);
     d.m_serverPort = b->m_serverPort;
     std::memcpy(d.m_wifiMac, b->m_mac, sizeof(d.m_wifiMac));
-    const int32_t next = (b->m_linkFlags.load() & kWifiConfigPending) ? window - 1 : 0;
-    d.m_wifiStartCountdown.compare_exchange_strong(window, next);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    const bool stillFilled = filled && !(b->m_linkFlags.load(std::memory_order_relaxed) & kWifiConfigPending);
+    d.m_wifiStartCountdown.compare_exchange_strong(window, stillFilled ? 0 : window - 1);
     return 0;
   }
 

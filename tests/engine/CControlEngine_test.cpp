@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "CountdownRace.h"
 #include "DeliveredDb.h"
 #include "FactoryRecord.h"
 #include "Log.h"
@@ -265,4 +268,60 @@ TEST_F(CControlEngineTest, InitParams_ClearsTheTwoIntegersOfTheFirstRecord) {
   EXPECT_EQ(g_recordTable[0].value2, 0);
   EXPECT_STREQ(g_recordTable[0].text, "kept");
   g_recordTable[0].text[0] = '\0';
+}
+
+// Pages 8 and 16 store a profile request from the GUI thread while the engine serves the word at the end
+// of each second on its own; here the engine serves it back to back (every pass saving the settings, as
+// a second without a request does) while a screen asks for profile 1, and as soon as the engine has
+// taken that, for profile 2: the second request arrives while the first is being loaded. Profile 1 holds
+// a hot-water set point of 41 and a last curve point of 51, profile 2 a set point of 42 and no curve
+// point (a load leaves a parameter without a row alone), so the record shows which loads ran. A request
+// wiped by the engine's clearing never shows its values; one served twice brings them back after the
+// record was changed by hand.
+TEST_F(CControlEngineTest, RequestsStoredWhileTheEngineServesTheWord_EachDoneExactlyOnce) {
+  auto engine = Start();
+  CSystemData& d = engine->m_systemData;
+  raw.Run("update t_System1 set Val='41' where ID = 64");
+  raw.Run("update t_System1 set Val='51' where ID = 40");
+  raw.Run("update t_System2 set Val='42' where ID = 64");
+  raw.Run("delete from t_System2 where ID = 40");
+  const int kRounds = 200;
+  std::atomic<bool> stop{false};
+  std::atomic<int64_t> passes{0};
+  std::thread engineThread([&] {
+    while (!stop.load()) {
+      engine->ServeParamRequest();
+      ++passes;
+    }
+  });
+  // The screen's side of the two fields: single aligned words, as the screens write them.
+  auto read = [](const int32_t& field) { return __atomic_load_n(&field, __ATOMIC_ACQUIRE); };
+  auto setByHand = [&d] {
+    __atomic_store_n(&d.m_hotWaterSetTemp, 30, __ATOMIC_RELEASE);
+    __atomic_store_n(&d.m_curveWater[4], 30, __ATOMIC_RELEASE);
+  };
+  std::string failure;
+  for (int round = 0; round < kRounds && failure.empty(); ++round) {
+    const std::string where = "round " + std::to_string(round) + ": ";
+    setByHand();
+    d.m_paramRequest = 1;
+    if (!enginetest::WaitFor([&] { return d.m_paramRequest.load() == 0; })) {
+      failure = where + "request 1 never taken";
+      break;
+    }
+    d.m_paramRequest = 2;
+    enginetest::WaitFor([&] { return read(d.m_hotWaterSetTemp) == 42 && d.m_paramRequest.load() == 0; });
+    if (read(d.m_hotWaterSetTemp) != 42 || read(d.m_curveWater[4]) != 51) {
+      failure = where + "set point " + std::to_string(read(d.m_hotWaterSetTemp)) + ", curve point " +
+                std::to_string(read(d.m_curveWater[4])) + ": a request was lost";
+      break;
+    }
+    setByHand();
+    const int64_t after = passes.load();
+    enginetest::WaitFor([&] { return passes.load() >= after + 2; });
+    if (read(d.m_hotWaterSetTemp) != 30 || read(d.m_curveWater[4]) != 30) failure = where + "a profile loaded again";
+  }
+  stop = true;
+  engineThread.join();
+  EXPECT_EQ(failure, "");
 }

@@ -11,6 +11,17 @@
 
 namespace enginetest {
 
+// Waits (real time, at most 20 s) until condition() holds; false when it never did.
+template <class Condition>
+bool WaitFor(Condition condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
 // Runs `step` (one engine step that counts `word` down by one) on a thread of its own while this
 // thread sets `word` to `start` `rounds` times, each time ten steps after the last set. The rounds
 // whose set was lost; -1 when the count stood still.
@@ -26,23 +37,15 @@ int LostSets(std::atomic<int32_t>& word, int32_t start, int rounds, Step step) {
       ++steps;
     }
   });
-  auto waitFor = [](auto condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::yield();
-    }
-    return true;
-  };
   int lost = 0;
   for (int i = 0; i < rounds; ++i) {
-    if (!waitFor([&] { return word.load() <= start - kCountedBeforeASet; })) {
+    if (!WaitFor([&] { return word.load() <= start - kCountedBeforeASet; })) {
       lost = -1;
       break;
     }
     const int64_t before = steps.load();
     word.store(start);
-    if (!waitFor([&] { return steps.load() >= before + 3; })) {
+    if (!WaitFor([&] { return steps.load() >= before + 3; })) {
       lost = -1;
       break;
     }

@@ -135,18 +135,36 @@ TEST_F(CControlEngineCycleTest, LinkFaultInFirstMinute_HoldsControlUntilSecond60
   Seconds(9);
   EXPECT_EQ(r.m_demandFlags, 0) << "held: the indoor unit has not answered, its fault is being debounced";
   EXPECT_EQ(r.m_standbyState, 0);
+  EXPECT_EQ(raw.Value("select Val from t_System0 where ID = 3"), "3") << "saved: no link fault yet";
   Seconds(1);  // tenth second: S04 active
   ASSERT_TRUE(r.m_statusBits & kIndoorLinkFault);
   EXPECT_EQ(r.m_demandFlags, 0) << "held: no control in this second";
-  r.m_runMode = 0;  // settings changed during the hold are not saved while it lasts
+  r.m_runMode = 0;  // settings changed while the link fault holds the first minute wait for its end
   Seconds(49);
   EXPECT_EQ(r.m_uptimeSeconds, 59);
   EXPECT_EQ(r.m_standbyState, 0);
-  EXPECT_EQ(raw.Value("select Val from t_System0 where ID = 3"), "4") << "changes wait for the hold to end";
+  EXPECT_EQ(raw.Value("select Val from t_System0 where ID = 3"), "3") << "changes wait for the hold to end";
   Seconds(1);
   EXPECT_EQ(r.m_uptimeSeconds, 60);
   EXPECT_EQ(r.m_standbyState, 1) << "the full cycle runs, stopped by the link fault";
   EXPECT_EQ(raw.Value("select Val from t_System0 where ID = 3"), "0");
+}
+
+// The outdoor unit plugged in but silent from power-up: its link fault comes only after about 93 s, and
+// until then every decision waits for it; the settings do not. A setting changed on a screen is in
+// t_System0 within the second, and a profile request is served in its second.
+TEST_F(CControlEngineCycleTest, UnitSilentFromTheStart_SettingsSavedAndRequestsServedWhileTheControlWaits) {
+  outdoor->m_linkState = 0;
+  Seconds(10);
+  r.m_runMode = 3;  // hot water only: the control would ask for hot water at once
+  Seconds(1);
+  EXPECT_EQ(raw.Value("select Val from t_System0 where ID = 3"), "3");
+  r.m_paramRequest = 3;  // page 8: save the settings as profile 1
+  Seconds(1);
+  EXPECT_EQ(r.m_paramRequest, 0);
+  EXPECT_EQ(raw.Value("select Val from t_System1 where ID = 3"), "3");
+  EXPECT_FALSE(r.m_statusBits & (1u << 18)) << "no link fault yet";
+  EXPECT_EQ(r.m_demandFlags, 0) << "the control still waits for the outdoor unit";
 }
 
 TEST_F(CControlEngineCycleTest, NoDevices_LinkFaultsFollowAfterTheirDebounce) {

@@ -29,6 +29,7 @@
 #include "LineServer.h"
 #include "OutdoorBlock.h"
 #include "PtyPair.h"
+#include "UnitOutputs.h"
 #include "UnitSimulator.h"
 #include "WifiBlock.h"
 #include "WifiLine.h"
@@ -186,6 +187,17 @@ protected:
         nextWifi = clock.MonotonicMs() + 20;  // the thread's idle sleep after each pass
       }
     }
+  }
+
+  // Heating only on water at 20 degrees, set point 35 with no weather curve and a valve that switches at
+  // once: two minutes after the start the compressor runs.
+  void StartHeating() {
+    Set(3, 1);
+    Set(30, 0);
+    Set(175, 0);
+    for (int reg : {1202, 1203, 1204}) sim.Indoor().SetTemperature(reg, 20.0);
+    Start();
+    RunCycles(120);
   }
 
   CSystemData& r() { return engine->m_systemData; }
@@ -383,12 +395,7 @@ TEST_F(EngineStartTest, LateRepliesOnTheLine_EveryReadingStaysItsUnitsOwn) {
 // first write follows the engine's first second on the unit's fresh reply. The unit comes back on a poll
 // that also re-reads its command words, as every fifth poll does.
 TEST_F(EngineStartTest, OutdoorOutageWhileRunning_NothingFromBeforeItIsWrittenBack) {
-  Set(3, 1);    // heating only
-  Set(30, 0);   // no weather curve: the set point 35
-  Set(175, 0);  // the three-way valve switches at once
-  for (int reg : {1202, 1203, 1204}) sim.Indoor().SetTemperature(reg, 20.0);
-  Start();
-  RunCycles(120);
+  StartHeating();
   const std::vector<int> gears = WritesTo(sim.Outdoor(), 2000);
   ASSERT_FALSE(gears.empty());
   ASSERT_GT(gears.back(), 0) << "the compressor runs";
@@ -556,6 +563,33 @@ TEST_F(EngineStartTest, ServerWritesOutdoorSettings_TheUnitStoresThemOrTheyAreRe
   EXPECT_EQ(r().m_outdoorSettingRefused, 1) << "left for the screens to tell";
   EXPECT_EQ(r().m_outdoorSettingIndex, 117);
   EXPECT_EQ(sim.Outdoor().StoredCell(3307), 68) << "the unit kept what it had";
+}
+
+// Page 14's fan limit changed while the unit stands idle after heating: while the hold carries the cell,
+// the test-mode writes set register 4000 to 5; once the unit has stored it, the word goes back to the 2
+// it had (an idle mode keeps the word), not left at 5, which keeps the unit in its test mode.
+TEST_F(EngineStartTest, OutdoorSettingChangedWithTheUnitIdle_ModeWordBackAfterTheHold) {
+  StartHeating();
+  ASSERT_EQ(sim.Outdoor().Reg(4000), 2) << "heating";
+  r().m_systemSwitch = 0;  // switched off on the main screen: the unit goes idle
+  RunCycles(60);
+  ASSERT_EQ(r().m_activeMode, 0);
+  ASSERT_EQ(sim.Outdoor().Reg(4000), 2) << "an idle unit keeps its word";
+
+  r().m_fanMaxSpeedPercent = 95;  // what page 14 does on a new value
+  HoldOutdoorSettingChange(r(), kFanLimitSetting);
+  bool testMode = false;
+  for (int s = 0; s < 60 && r().m_outdoorSettingHold > 0; ++s) {
+    RunCycles(1);
+    testMode |= sim.Outdoor().Reg(4000) == 5;
+  }
+  ASSERT_EQ(r().m_outdoorSettingHold, 0) << "ended by the unit's acknowledgement";
+  ASSERT_EQ(sim.Outdoor().StoredCell(3307), 68);
+  EXPECT_TRUE(testMode) << "the cell went in under the test mode";
+  RunCycles(5);
+  EXPECT_EQ(r().m_activeMode, 0);
+  EXPECT_EQ(sim.Outdoor().Reg(4000), 2);
+  EXPECT_EQ(sim.Outdoor().Reg(2100), 2) << "the unit left its test mode";
 }
 
 }  // namespace

@@ -122,6 +122,42 @@ TEST_F(WifiBridgeTest, StartWindow_RunsOutAfter180SecondsWithASilentModule) {
   EXPECT_EQ(block.m_requestCode, 1);  // still waiting in the device
 }
 
+// The device fills the module's texts on its own thread and clears the pending flag once they are
+// whole; in the set-up window the engine copies them every second and closes the window once the flag
+// is clear. Round after round the device's side holds a cut SSID until the engine has copied it, then
+// completes it and clears the flag at once, so that the set-up ends while the engine is still copying
+// the other texts. The window must close on the whole SSID, never on the cut one.
+TEST_F(WifiBridgeTest, SetupEndingDuringTheCopy_WindowClosesOnTheWholeTexts) {
+  const int kRounds = 2000;
+  const int32_t kWindow = 100000;  // seconds enough for the device's side to come in
+  const std::string ssid(40, 'S');
+  int cut = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    std::memset(&block.m_answers, 0, sizeof(block.m_answers));
+    std::memcpy(block.m_answers.ssid, ssid.data(), 2);
+    // Long texts after the SSID: the copy goes on a while after the SSID's.
+    std::memset(block.m_answers.key, 'k', sizeof(block.m_answers.key) - 1);
+    std::memset(block.m_answers.serverAddress, 'a', sizeof(block.m_answers.serverAddress) - 1);
+    block.m_linkFlags = kWifiConfigPending;
+    std::memset(d.m_wifiSsid, 0, sizeof(d.m_wifiSsid));
+    d.m_wifiStartCountdown = kWindow;
+    std::atomic<bool> waiting{false};
+    std::thread device([&] {
+      waiting = true;
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (__atomic_load_n(&d.m_wifiSsid[0], __ATOMIC_ACQUIRE) != u'S' && std::chrono::steady_clock::now() < deadline) {
+      }
+      std::memcpy(block.m_answers.ssid + 2, ssid.data() + 2, ssid.size() - 2);
+      block.m_linkFlags.fetch_and(static_cast<uint16_t>(~kWifiConfigPending), std::memory_order_release);
+    });
+    while (!waiting.load()) std::this_thread::yield();
+    for (int second = 0; second < kWindow && d.m_wifiStartCountdown != 0; ++second) engine->WifiExchange();
+    device.join();
+    if (std::u16string(d.m_wifiSsid) != std::u16string(ssid.size(), u'S')) ++cut;
+  }
+  EXPECT_EQ(cut, 0) << "windows closed on a cut SSID in " << kRounds << " rounds";
+}
+
 TEST_F(WifiBridgeTest, RemoteSettings_AreTestedAgainstRangesReadAsTheyStand) {
   d.m_wifiControlEnabled = 1;
   d.m_system1MinSetTemp = 20;

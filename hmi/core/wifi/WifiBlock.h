@@ -4,7 +4,9 @@
 // atomics; the other tables and the texts are plain, filled before the word that hands them over is
 // written. The server's values are handed over word by word: the link stores a value, then sets the
 // mark; the engine takes the mark, then takes each value and leaves "nothing received" in one step, so
-// a value stored at any moment is applied exactly once.
+// a value stored at any moment is applied exactly once. The module's texts, port and MAC are handed over
+// by the configuration-pending flag: the device fills them while it is set and clears it after (its
+// read-modify-write releases them); the engine reads the flag first (acquire) and copies after.
 #pragma once
 
 #include <atomic>
