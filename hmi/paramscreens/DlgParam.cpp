@@ -43,8 +43,8 @@ const int kSmallFont = 275;
 const int kRowFontCode = 269;
 
 // The row's look: a white bar with the caption on the left and, on value rows, the value in a
-// column on the right; a toggle row carries the on/off mark at the right end. Tapped rows turn
-// light blue until the sub-page changes.
+// column on the right; a toggle row carries the on/off mark at the right end. A row turns light blue
+// while the finger is on it, and white again when it lifts, before the pop-up it opens shows.
 const COLORREF kRowBackground = RGB(255, 255, 255);
 const COLORREF kRowMarked = RGB(210, 225, 240);
 const int kCaptionX = 12;
@@ -343,9 +343,10 @@ void DlgParam::ApplyRowLook(int row, int kind, int wide, const CString& caption,
   if (kind == kToggleRow) {
     ApplyIconStyle(dealer9 ? 237 : 234, block);
     block.bitmapY = kToggleIconY;
-  } else {
-    block.behaviour = CButtonLayout::kRadio;
   }
+  // Every row a push button, the toggle's radio faces included: a checked row would keep its tint
+  // after the tap, behind and after the pop-up it opened. The press a redraw finds stays.
+  block.behaviour = CButtonLayout::kPush;
   block.checked = button.GetCheck();
   block.eraseMode = CButtonLayout::kEraseColor;
   block.eraseColor = kRowBackground;
