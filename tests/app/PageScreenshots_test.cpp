@@ -149,12 +149,16 @@ double Contrast(COLORREF a, COLORREF b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// The colour most of a box of the screen holds: what a text drawn there stands on.
-COLORREF MostOf(const RECT& r) {
+// The colour most of a box of the screen holds besides a text's own: what the text stands on.
+COLORREF MostOf(const RECT& r, COLORREF text) {
   std::map<COLORREF, int> counts;
   for (int y = r.top; y < r.bottom; ++y) {
-    for (int x = r.left; x < r.right; ++x) ++counts[panel::ScreenPixel(x, y)];
+    for (int x = r.left; x < r.right; ++x) {
+      const COLORREF pixel = panel::ScreenPixel(x, y);
+      if (pixel != text) ++counts[pixel];
+    }
   }
+  if (counts.empty()) return text;
   return std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
 }
 
@@ -184,7 +188,7 @@ TEST_F(PageScreenshots, FaultHistory_SelectedFaultsReadOnEveryLook) {
           if (t.window == label) drawn = &t;
         }
         ASSERT_NE(drawn, nullptr) << "control " << id << " drew nothing";
-        EXPECT_GE(Contrast(drawn->color, MostOf(drawn->shown)), 4.5) << "control " << id << " \""
+        EXPECT_GE(Contrast(drawn->color, MostOf(drawn->shown, drawn->color)), 4.5) << "control " << id << " \""
                                                                       << drawn->text.ToUtf8() << "\"";
       }
       if (dealer == 9 && language == 0) {
