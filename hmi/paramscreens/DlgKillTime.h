@@ -29,9 +29,9 @@ protected:
   void OnOK() override;
 
   int FieldCount(int field) const override;
+  CString FieldText(int field) const override;
   // Dealer 9: each value with its two arrows beside it, the day row under them, clear of OK.
   void LayOutModel9();
-  CString FieldText(int field) const override;
 
   CString m_caption;
   int m_days[7] = {};

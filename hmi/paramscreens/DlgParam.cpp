@@ -46,7 +46,7 @@ const int kRowFontCode = 269;
 // column on the right; a toggle row carries the on/off mark at the right end. A row turns light blue
 // while the finger is on it, and white again when it lifts, before the pop-up it opens shows.
 const COLORREF kRowBackground = RGB(255, 255, 255);
-const COLORREF kRowMarked = RGB(210, 225, 240);
+const COLORREF kRowPressed = RGB(210, 225, 240);
 const int kCaptionX = 12;
 const int kTextRight = DlgParam::kRowWidth - kCaptionX;
 const int kCaptionGap = 12;  // kept clear between a caption and its value or the toggle mark
@@ -358,7 +358,7 @@ void DlgParam::ApplyRowLook(int row, int kind, int wide, const CString& caption,
   button.ClampToClient(block.bitmapX, block.bitmapY, block.bitmapWidth, block.bitmapHeight);
   button.ClampToClient(block.captionX, block.captionY, block.captionWidth, block.captionHeight);
   if (!block.SameAs(button.GetLayout())) button.SetLayout(block, TRUE);
-  button.m_pressedBackground = kRowMarked;
+  button.m_pressedBackground = kRowPressed;
   if (kind != kValueRow) button.m_hideSecondLine = 1;
   if (kind != kToggleRow && button.GetHighlight()) button.SetHighlight(0, TRUE);
 }
