@@ -229,7 +229,7 @@ TEST_F(ParamPagesOnScreen, DealerPassword_TypedOnTheKeypadShowsTheDigits) {
 // A row shows its tint while the finger is on it and none once it lifts: after the pop-up the tap opened
 // is closed (the disinfection time, the value editor) or the setting flipped (the toggle), the row is
 // white again, in each look, and a picture of the page shows it so.
-TEST_F(ParamPagesOnScreen, TappedRow_TintedOnlyWhileTheFingerIsOnIt) {
+TEST_F(ParamPagesOnScreen, TappedRows_TintedOnlyUnderTheFingerAndMatchTheirPictures) {
   const COLORREF kWhite = RGB(255, 255, 255);
   const COLORREF kTint = RGB(210, 225, 240);
   struct Case {
