@@ -33,6 +33,17 @@ void DlgArrowFields::DoDataExchange(CDataExchange* dx) {
 }
 
 void DlgArrowFields::DressFields(bool bigArrows) {
+  // The dealer-9 arrows take their size first, so their round faces are fitted to it, not squashed.
+  if (PopupModel9() && bigArrows) {
+    for (int i = 0; i < m_fieldCount; ++i) {
+      for (CSkinButton* arrow : {&m_up[i], &m_down[i]}) {
+        CRect r;
+        GetChildRect(r, arrow);
+        const int drop = arrow == &m_up[i] ? kBigArrowDrop : 0;
+        arrow->SetWindowPos(nullptr, r.left, r.top + drop, kBigArrow, kBigArrow, SWP_NOZORDER);
+      }
+    }
+  }
   for (int i = 0; i < m_fieldCount; ++i) {
     if (PopupModel9()) {
       StylePopupButton(m_displays[i], 45, kDisplayText9, kDisplayFont);
@@ -42,15 +53,6 @@ void DlgArrowFields::DressFields(bool bigArrows) {
       StylePopupButton(m_displays[i], 19, kDisplayText, kDisplayFont);
       StylePopupButton(m_up[i], 17, kArrowText, kArrowFont);
       StylePopupButton(m_down[i], 18, kArrowText, kArrowFont);
-    }
-  }
-  if (!PopupModel9() || !bigArrows) return;
-  for (int i = 0; i < m_fieldCount; ++i) {
-    for (CSkinButton* arrow : {&m_up[i], &m_down[i]}) {
-      CRect r;
-      GetChildRect(r, arrow);
-      const int drop = arrow == &m_up[i] ? kBigArrowDrop : 0;
-      arrow->SetWindowPos(nullptr, r.left, r.top + drop, kBigArrow, kBigArrow, SWP_NOZORDER);
     }
   }
 }

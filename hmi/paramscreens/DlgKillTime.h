@@ -30,6 +30,8 @@ protected:
 
   int FieldCount(int field) const override;
   CString FieldText(int field) const override;
+  // Dealer 9: each value with its two arrows beside it, the day row under them, clear of OK.
+  void LayOutModel9();
 
   CString m_caption;
   int m_days[7] = {};

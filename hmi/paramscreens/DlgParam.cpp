@@ -43,10 +43,10 @@ const int kSmallFont = 275;
 const int kRowFontCode = 269;
 
 // The row's look: a white bar with the caption on the left and, on value rows, the value in a
-// column on the right; a toggle row carries the on/off mark at the right end. Tapped rows turn
-// light blue until the sub-page changes.
+// column on the right; a toggle row carries the on/off mark at the right end. A row turns light blue
+// while the finger is on it, and white again when it lifts, before the pop-up it opens shows.
 const COLORREF kRowBackground = RGB(255, 255, 255);
-const COLORREF kRowMarked = RGB(210, 225, 240);
+const COLORREF kRowPressed = RGB(210, 225, 240);
 const int kCaptionX = 12;
 const int kTextRight = DlgParam::kRowWidth - kCaptionX;
 const int kCaptionGap = 12;  // kept clear between a caption and its value or the toggle mark
@@ -343,9 +343,10 @@ void DlgParam::ApplyRowLook(int row, int kind, int wide, const CString& caption,
   if (kind == kToggleRow) {
     ApplyIconStyle(dealer9 ? 237 : 234, block);
     block.bitmapY = kToggleIconY;
-  } else {
-    block.behaviour = CButtonLayout::kRadio;
   }
+  // Every row a push button, the toggle's radio faces included: a checked row would keep its tint
+  // after the tap, behind and after the pop-up it opened. The press a redraw finds stays.
+  block.behaviour = CButtonLayout::kPush;
   block.checked = button.GetCheck();
   block.eraseMode = CButtonLayout::kEraseColor;
   block.eraseColor = kRowBackground;
@@ -357,7 +358,7 @@ void DlgParam::ApplyRowLook(int row, int kind, int wide, const CString& caption,
   button.ClampToClient(block.bitmapX, block.bitmapY, block.bitmapWidth, block.bitmapHeight);
   button.ClampToClient(block.captionX, block.captionY, block.captionWidth, block.captionHeight);
   if (!block.SameAs(button.GetLayout())) button.SetLayout(block, TRUE);
-  button.m_pressedBackground = kRowMarked;
+  button.m_pressedBackground = kRowPressed;
   if (kind != kValueRow) button.m_hideSecondLine = 1;
   if (kind != kToggleRow && button.GetHighlight()) button.SetHighlight(0, TRUE);
 }

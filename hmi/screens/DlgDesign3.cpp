@@ -202,10 +202,13 @@ void DlgDesign3::DoDataExchange(CDataExchange* dx) {
 
 BOOL DlgDesign3::OnInitDialog() {
   DlgBase::OnInitDialog();
-  for (CSkinLabel* label : {&m_activeTitle, &m_activeText, &m_historyTitle, &m_historyText}) {
-    label->SetSkin(265, 252, 275);
-  }
   const int dealer = g_dealerId;
+  // The selected faults' captions in the colour that reads on the look's page: white on the dark
+  // ones, near-black on dealer 9's pale one.
+  const int captionColor = dealer == 9 ? 264 : 265;
+  for (CSkinLabel* label : {&m_activeTitle, &m_activeText, &m_historyTitle, &m_historyText}) {
+    label->SetSkin(captionColor, 252, 275);
+  }
   const int wide = dealer == 9 ? 97 : 16;
   m_clear.SetIconStyle(wide, 240, 252, 270);
   m_more.SetIconStyle(wide, 240, 252, 270);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <memory>
 #include <regex>
 #include <set>
@@ -48,10 +50,10 @@ protected:
     AppFixture::TearDown();
   }
 
-  void ShowMain(int dealer) {
+  void ShowMain(int dealer, int language = 0) {
     GetSystemData()->m_dealerId = dealer;
     m_look = std::make_unique<scenes::DealerLook>(dealer);
-    LoadLanguage(dealer, 0);
+    LoadLanguage(dealer, language);
     // Built after the look, as the start-up builds it: the pages take their backgrounds then.
     m_main = std::make_unique<DlgMain>();
     ASSERT_TRUE(m_main->Create(DlgMain::kTemplate));
@@ -132,6 +134,70 @@ TEST_F(PageScreenshots, FaultHistoryAndTheLoggedValuesOfAFault) {
   EXPECT_TRUE(script.Done());
   EXPECT_EQ(title.ToUtf8(), "P01 2026-11-29 22:58:59");
   EXPECT_TRUE(matches);
+}
+
+// The luminance contrast of two colours, 1 (none) to 21 (black on white).
+double Contrast(COLORREF a, COLORREF b) {
+  auto luminance = [](COLORREF c) {
+    auto channel = [](int v) {
+      const double s = v / 255.0;
+      return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) + 0.0722 * channel(GetBValue(c));
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour most of a box of the screen holds besides a text's own: what the text stands on.
+COLORREF MostOf(const RECT& r, COLORREF text) {
+  std::map<COLORREF, int> counts;
+  for (int y = r.top; y < r.bottom; ++y) {
+    for (int x = r.left; x < r.right; ++x) {
+      const COLORREF pixel = panel::ScreenPixel(x, y);
+      if (pixel != text) ++counts[pixel];
+    }
+  }
+  if (counts.empty()) return text;
+  return std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+}
+
+// The selected faults' code, start and text above the two lists read on every look's page, in both
+// languages: at least 4.5 : 1 against the page under them. Dealer 9's pale page as it shows.
+TEST_F(PageScreenshots, FaultHistory_SelectedFaultsReadOnEveryLook) {
+  GetSystemData()->m_unlockLevel = 1;
+  for (int dealer : {0, 3, 9}) {
+    for (int language : {0, 1}) {
+      SCOPED_TRACE("dealer " + std::to_string(dealer) + " language " + std::to_string(language));
+      ShowMain(dealer, language);
+      scenes::RecordTwoFaults(kNow);
+      DlgDesign3& page = m_main->Design3();
+      Show(page);
+      TapRow(page.ActiveList(), 0);
+      TapRow(page.HistoryList(), 0);
+      (*m_clock)->Advance(1000);
+      panel::PumpMessages();
+      panel::ClearDrawLog();
+      page.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      for (int id : {DlgDesign3::kActiveTitle, DlgDesign3::kActiveText, DlgDesign3::kHistoryTitle,
+                     DlgDesign3::kHistoryText}) {
+        const HWND label = GetDlgItem(page.m_hWnd, id);
+        const panel::DrawnText* drawn = nullptr;
+        const std::vector<panel::DrawnText> log = panel::DrawLog();
+        for (const panel::DrawnText& t : log) {
+          if (t.window == label) drawn = &t;
+        }
+        ASSERT_NE(drawn, nullptr) << "control " << id << " drew nothing";
+        EXPECT_GE(Contrast(drawn->color, MostOf(drawn->shown, drawn->color)), 4.5) << "control " << id << " \""
+                                                                      << drawn->text.ToUtf8() << "\"";
+      }
+      if (dealer == 9 && language == 0) {
+        EXPECT_TRUE(ScreenMatchesReference("pages/fault-history-dealer-9"));
+      }
+      m_main.reset();
+      m_look.reset();
+    }
+  }
 }
 
 TEST_F(PageScreenshots, TrendAfterADayOfLogging) {

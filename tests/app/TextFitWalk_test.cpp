@@ -2,19 +2,24 @@
 // in English and in Chinese, each text checked through the draw log against what drew it: no text
 // reaches beyond what holds it (cut off, or wrapped out of sight), lies under another control, over
 // another text or in the colour of what is under it; a text on a button face stays on it clear of its
-// edge, one beside a face keeps off it, and no control covers part of another's face. The pop-ups are
-// the ones the screens' own taps open (every row of every sub-page, the main screen's set points and
-// power switch, the fault history's logged values), each with its own title and options.
+// edge (of a key drawn in a colour, above and below too), one beside a face keeps off it, a pop-up's
+// button caption keeps clear of the other controls' faces, no control covers part of another's face
+// and no square face is drawn squashed. The pop-ups are the ones the screens' own taps open (every
+// row of every sub-page, the main screen's set points and power switch, the fault history's logged
+// values), each with its own title and options.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "AppFixture.h"
+#include "CBmpButton.h"
+#include "CTwoLineButton.h"
 #include "CControlEngine.h"
 #include "CSystemData.h"
 #include "DbTables.h"
@@ -38,6 +43,8 @@ const uint16_t kDemandCooling = 0x4;
 const uint16_t kDemandHeatingSide = 0x10;  // the heating side's status icon
 // What a text over a button face or plate keeps clear on either side, so it reads off the face's edge.
 const int kFaceMargin = 2;
+// What a button's caption keeps clear of another control's face.
+const int kApart = 4;
 // How far a glyph may reach back before the pen that starts a left-aligned line.
 const int kOverhang = 2;
 const UINT kTextOut = 0x80000000u;  // the draw log's mark of a TextOut
@@ -83,6 +90,52 @@ bool OneColour(const RECT& r) {
 }
 
 bool InTree(HWND window, HWND top) { return window == top || IsChild(top, window); }
+
+bool IsButton(HWND window) {
+  char16_t name[32] = {};
+  GetClassNameW(window, name, 32);
+  return CString(name) == u"BUTTON";
+}
+
+// The owner-drawn button of a window, when it is one of the program's bitmap buttons (not a row).
+const CBmpButton* BitmapButton(HWND window) {
+  const CBmpButton* button = dynamic_cast<const CBmpButton*>(CWnd::FromHandlePermanent(window));
+  return button && !dynamic_cast<const CTwoLineButton*>(button) ? button : nullptr;
+}
+
+// The visible descendants of top.
+std::vector<HWND> ShownControls(HWND top) {
+  std::vector<HWND> controls;
+  EnumChildWindows(
+      top,
+      [](HWND child, LPARAM list) -> BOOL {
+        if (IsWindowVisible(child)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&controls));
+  return controls;
+}
+
+// The keys drawn in a colour rather than a picture, which the picture log does not list: each fills
+// its button but for the shadow under its edge. Returns their buttons.
+std::vector<HWND> AddColourFaces(HWND top, std::vector<panel::DrawnPicture>& faces) {
+  std::vector<HWND> keys;
+  for (HWND control : ShownControls(top)) {
+    const CBmpButton* button = BitmapButton(control);
+    if (!button) continue;
+    const CButtonLayout& look = button->GetLayout();
+    const uint32_t face = look.checked ? look.pressedFace : look.normalFace;
+    if (look.drawMode != CButtonLayout::kColorFace || face == 0) continue;
+    panel::DrawnPicture key;
+    key.window = control;
+    GetWindowRect(control, &key.rect);
+    key.rect = RECT{key.rect.left + 1, key.rect.top + 1, key.rect.right - 1, key.rect.bottom - 2};
+    key.shown = key.rect;
+    faces.push_back(key);
+    keys.push_back(control);
+  }
+  return keys;
+}
 
 class TextFitWalk : public AppFixture {
 protected:
@@ -205,6 +258,9 @@ protected:
     for (const panel::DrawnPicture& p : panel::PictureLog()) {
       if (InTree(p.window, top) && !p.offscreen) faces.push_back(p);
     }
+    const bool popup = GetDlgItem(top, DlgPopup::kClose) != nullptr;
+    const std::vector<HWND> keys = AddColourFaces(top, faces);
+    auto isKey = [&keys](HWND w) { return std::find(keys.begin(), keys.end(), w) != keys.end(); };
     for (const panel::DrawnText& t : texts) {
       RECT allowed = t.bounds;
       // A list view's last row runs on under its bottom edge; the list scrolls to it.
@@ -221,10 +277,21 @@ protected:
       }
       // A text over a face stays on it, clear of its edge; a text beside a face keeps off it.
       const POINT centre{(t.ink.left + t.ink.right) / 2, (t.ink.top + t.ink.bottom) / 2};
+      // In a pop-up a button's caption keeps clear of the other controls' faces, so it names its own
+      // button.
+      RECT around = t.ink;
+      InflateRect(&around, kApart, kApart);
       for (const panel::DrawnPicture& f : faces) {
-        if (f.window != t.window) continue;
+        if (f.window != t.window) {
+          if (popup && !t.offscreen && IsButton(t.window) && Overlap(around, f.rect)) {
+            Fail(where, t, "touches the face " + Box(f.rect) + " of control " + std::to_string(GetDlgCtrlID(f.window)) +
+                               ": glyphs " + Box(t.ink));
+          }
+          continue;
+        }
+        // A key's edge is drawn all round it: its text keeps off it above and below too.
         RECT inner = f.rect;
-        InflateRect(&inner, -kFaceMargin, 0);
+        InflateRect(&inner, -kFaceMargin, isKey(f.window) ? -kFaceMargin : 0);
         if (PtInRect(&f.rect, centre) && !Inside(t.ink, inner)) {
           Fail(where, t, "off its face: glyphs " + Box(t.ink) + ", face " + Box(f.rect));
         } else if (!PtInRect(&f.rect, centre) && Overlap(t.ink, f.rect)) {
@@ -234,6 +301,20 @@ protected:
     }
     for (const panel::DrawnPicture& f : faces) {
       if (f.covered) Fail(where, f.window, "its face " + Box(f.rect) + " is covered in part");
+    }
+    // A round or square face is drawn at its own proportions, not squashed.
+    for (HWND control : ShownControls(top)) {
+      const CBmpButton* button = BitmapButton(control);
+      if (!button || button->GetLayout().drawMode != CButtonLayout::kStretched) continue;
+      const CButtonLayout& look = button->GetLayout();
+      CBitmap picture;
+      BITMAP size{};
+      if (!picture.LoadBitmap(look.checked ? look.pressedFace : look.normalFace) || !picture.GetBitmap(&size)) continue;
+      const int longer = std::max(look.bitmapWidth, look.bitmapHeight);
+      if (size.bmWidth == size.bmHeight && std::abs(look.bitmapWidth - look.bitmapHeight) * 10 > longer) {
+        Fail(where, control, "its square face is drawn " + std::to_string(look.bitmapWidth) + " x " +
+                                 std::to_string(look.bitmapHeight));
+      }
     }
     for (size_t i = 0; i < texts.size(); ++i) {
       for (size_t j = i + 1; j < texts.size(); ++j) {

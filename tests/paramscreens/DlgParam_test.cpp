@@ -81,7 +81,7 @@ TEST_F(DlgParamTest, OpenPage_StartsOnSubPageOneWithNoRowMarkedAndShows) {
   param.Open(3, 2);
   param.StyleValueButton(1, u"caption", u"5℃", 1);
   TapControl(DlgParam::kRow1, param.m_hWnd);
-  ASSERT_EQ(param.Row(1).GetCheck(), 1);  // a tapped row stays marked
+  EXPECT_EQ(param.Row(1).GetCheck(), 0);  // a tap leaves no mark
   param.ShowPage(SW_HIDE);
   param.OpenPage(7);
   EXPECT_EQ(param.GetPage(), 7);

@@ -32,42 +32,49 @@ TEST_F(DlgKillTimeTest, ArrowsWrapAndOkTakesTheDayButtons) {
       {"minute down from 00", 5, 0, {kMinuteDown}, "05:59", 5, 59},
       {"minute up from 59", 5, 59, {kMinuteUp}, "05:00", 5, 0},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const int flags[7] = {1, 0, 0, 1, 0, 0, 0};  // Sunday and Wednesday
-    DlgKillTime dialog;
-    ASSERT_EQ(dialog.Init(u"Disinfection time", c.hour, c.minute, flags), 1);
-    std::string shown;
-    panel::ScriptedInput script;
-    script.Then([&] {
-      for (int id : c.taps) Tap(dialog, id);
-      shown = TextOf(dialog, kHourShown).ToUtf8() + ":" + TextOf(dialog, kMinuteShown).ToUtf8();
-      Tap(dialog, kFirstDay + 3);  // Wednesday off
-      Tap(dialog, kFirstDay + 6);  // Saturday on
-      Tap(dialog, DlgPopup::kOk);
-    });
-    ASSERT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_EQ(shown, c.shown);
-    EXPECT_EQ(dialog.Hour(), c.hourOut);
-    EXPECT_EQ(dialog.Minute(), c.minuteOut);
-    const int expected[7] = {1, 0, 0, 0, 0, 0, 1};
-    for (int d = 0; d < 7; ++d) EXPECT_EQ(dialog.DayFlag(d), expected[d]) << "day " << d;
+  for (int dealer : {0, 9}) {  // dealer 9 has the arrows beside the values
+    UseDealer(dealer);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", dealer " + std::to_string(dealer));
+      const int flags[7] = {1, 0, 0, 1, 0, 0, 0};  // Sunday and Wednesday
+      DlgKillTime dialog;
+      ASSERT_EQ(dialog.Init(u"Disinfection time", c.hour, c.minute, flags), 1);
+      std::string shown;
+      panel::ScriptedInput script;
+      script.Then([&] {
+        for (int id : c.taps) Tap(dialog, id);
+        shown = TextOf(dialog, kHourShown).ToUtf8() + ":" + TextOf(dialog, kMinuteShown).ToUtf8();
+        Tap(dialog, kFirstDay + 3);  // Wednesday off
+        Tap(dialog, kFirstDay + 6);  // Saturday on
+        Tap(dialog, DlgPopup::kOk);
+      });
+      ASSERT_EQ(dialog.DoModal(), IDOK);
+      EXPECT_EQ(shown, c.shown);
+      EXPECT_EQ(dialog.Hour(), c.hourOut);
+      EXPECT_EQ(dialog.Minute(), c.minuteOut);
+      const int expected[7] = {1, 0, 0, 0, 0, 0, 1};
+      for (int d = 0; d < 7; ++d) EXPECT_EQ(dialog.DayFlag(d), expected[d]) << "day " << d;
+    }
   }
 }
 
 TEST_F(DlgKillTimeTest, DayButtonsCarryTheDayNamesSundayFirst) {
-  const int flags[7] = {0, 1, 0, 0, 0, 0, 0};
-  DlgKillTime dialog;
-  dialog.Init(u"Disinfection time", 2, 0, flags);
-  std::vector<std::string> names;
-  panel::ScriptedInput script;
-  script.Then([&] {
-    for (int d = 0; d < 7; ++d) names.push_back(TextOf(dialog, kFirstDay + d).ToUtf8());
-    ExpectScreen("killtime-dealer-0");
-    Tap(dialog, DlgPopup::kCancel);
-  });
-  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-  EXPECT_EQ(names, (std::vector<std::string>{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"}));
+  for (int dealer : {0, 9}) {
+    SCOPED_TRACE(dealer);
+    UseDealer(dealer);
+    const int flags[7] = {0, 1, 0, 0, 0, 0, 0};
+    DlgKillTime dialog;
+    dialog.Init(u"Disinfection time", 2, 0, flags);
+    std::vector<std::string> names;
+    panel::ScriptedInput script;
+    script.Then([&] {
+      for (int d = 0; d < 7; ++d) names.push_back(TextOf(dialog, kFirstDay + d).ToUtf8());
+      ExpectScreen("killtime-dealer-" + std::to_string(dealer));
+      Tap(dialog, DlgPopup::kCancel);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(names, (std::vector<std::string>{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"}));
+  }
 }
 
 // Each day name sits on its box with room on every side, clear of the box's border, checked or not.

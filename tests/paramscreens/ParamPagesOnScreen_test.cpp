@@ -226,6 +226,49 @@ TEST_F(ParamPagesOnScreen, DealerPassword_TypedOnTheKeypadShowsTheDigits) {
   EXPECT_EQ(U8(param->Row(5).m_secondLine), "2468");
 }
 
+// A row shows its tint while the finger is on it and none once it lifts: after the pop-up the tap opened
+// is closed (the disinfection time, the value editor) or the setting flipped (the toggle), the row is
+// white again, in each look, and a picture of the page shows it so.
+TEST_F(ParamPagesOnScreen, TappedRows_TintedOnlyUnderTheFingerAndMatchTheirPictures) {
+  const COLORREF kWhite = RGB(255, 255, 255);
+  const COLORREF kTint = RGB(210, 225, 240);
+  struct Case {
+    int row;
+    const char* what;
+    bool popup;
+  };
+  const Case cases[] = {{2, "disinfection time", true}, {3, "value editor", true}, {1, "toggle", false}};
+  for (int dealer : {0, 9}) {
+    scenes::DealerLook look(dealer);
+    GetSystemData()->m_dealerId = dealer;
+    GetSystemData()->m_unlockLevel = 1;
+    MakeScreen();
+    param->OpenPage(6);
+    panel::PumpMessages();
+    for (const Case& c : cases) {
+      SCOPED_TRACE("dealer " + std::to_string(dealer) + ", row " + std::to_string(c.row) + ", " + c.what);
+      CRect r;
+      param->Row(c.row).GetWindowRect(&r);
+      const POINT blank{r.left + 200, r.top + 2};  // clear of the caption, the value and the mark
+      ASSERT_EQ(panel::ScreenPixel(blank.x, blank.y), kWhite);
+      panel::PressAt(r.CenterPoint().x, r.CenterPoint().y);
+      panel::PumpMessages();
+      EXPECT_EQ(panel::ScreenPixel(blank.x, blank.y), kTint);
+      panel::ScriptedInput script;
+      if (c.popup) script.Then([] { TapControl(DlgPopup::kClose); });
+      panel::ReleaseAt(r.CenterPoint().x, r.CenterPoint().y);
+      panel::PumpMessages();
+      EXPECT_TRUE(script.Done());
+      EXPECT_EQ(panel::ScreenPixel(blank.x, blank.y), kWhite);
+    }
+    EXPECT_TRUE(testing_support::ScreenMatchesReference("param/dealer-" + std::to_string(dealer) +
+                                                        "-page-6-after-pop-ups"));
+    param.reset();
+    host.reset();
+    panel::ResetGui();
+  }
+}
+
 TEST_F(ParamPagesOnScreen, ValueEditor_StoresOnOkOnly) {
   MakeScreen();
   param->GoTo(16, 5);
