@@ -5,7 +5,7 @@ ASAN := build/asan
 BENCH := build/bench
 ROOT ?= $(CURDIR)/build/root
 
-.PHONY: all deps build test test-release test-asan bench run root clean screenshots
+.PHONY: all deps build terminal test test-release test-asan bench run root clean screenshots
 
 all: build
 
@@ -23,6 +23,10 @@ $(BENCH)/build.ninja:
 
 build: deps $(RELEASE)/build.ninja
 	cmake --build $(RELEASE) -j $(JOBS)
+
+# Only what runs on the board and the simulators beside it; the tests are left to `make build` and `make test`.
+terminal: deps $(RELEASE)/build.ninja
+	cmake --build $(RELEASE) -j $(JOBS) --target terminal
 
 # Every test twice: an optimised build, then under AddressSanitizer and UndefinedBehaviorSanitizer.
 test: deps $(RELEASE)/build.ninja $(ASAN)/build.ninja
@@ -44,7 +48,7 @@ bench: deps $(BENCH)/build.ninja
 	cmake --build $(BENCH) -j $(JOBS)
 	tools/run-bench.sh $(BENCH)
 
-root: build
+root: terminal
 	tools/make-root.sh $(RELEASE) $(ROOT)
 
 run: root

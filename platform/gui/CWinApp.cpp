@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
 
 #include "Log.h"
+#include "Process.h"
 #include "Resources.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
@@ -100,9 +102,9 @@ int AfxMessageBox(UINT id, UINT type, UINT) {
 
 namespace panel {
 
-int RunApp() {
-  CWinApp* app = AfxGetApp();
-  if (!app) return -1;
+namespace {
+
+int RunInstance(CWinApp& app) {
   // Without its dialogs and bitmaps a program could show nothing and would end as if closed.
   const std::string resources = ResourceDir();
   std::error_code error;
@@ -110,11 +112,26 @@ int RunApp() {
     LogLine("cannot start: the resource folder " + resources + " is missing");
     return kNoResourcesExit;
   }
-  if (!app->InitInstance()) {
-    if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
-    return app->ExitInstance();
+  if (!app.InitInstance()) {
+    if (app.m_pMainWnd) app.m_pMainWnd->DestroyWindow();
+    return app.ExitInstance();
   }
-  return app->Run();
+  return app.Run();
+}
+
+}  // namespace
+
+// Every start and end goes to the log, so restarts, a second copy and an update's staged program can be
+// told apart afterwards (the path names the copy that ran).
+int RunApp() {
+  CWinApp* app = AfxGetApp();
+  if (!app) return -1;
+  WCHAR path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  LogLine("started: " + ToUtf8(path) + ", process " + std::to_string(getpid()));
+  const int code = RunInstance(*app);
+  LogLine("ended with exit code " + std::to_string(code));
+  return code;
 }
 
 }  // namespace panel

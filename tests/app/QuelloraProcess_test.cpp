@@ -53,6 +53,17 @@ protected:
     return code;
   }
 
+  // The lines of the program's log in the root, each without the time stamp before the program's name.
+  std::vector<std::string> LogLines() const {
+    std::vector<std::string> lines;
+    std::ifstream log(m_root / "run/Quellora.log");
+    for (std::string line; std::getline(log, line);) {
+      const size_t name = line.find("Quellora: ");
+      lines.push_back(name == std::string::npos ? line : line.substr(name));
+    }
+    return lines;
+  }
+
   static void Release(PROCESS_INFORMATION& info) {
     TerminateProcess(info.hProcess, 1);
     WaitForSingleObject(info.hProcess, 5000);
@@ -79,6 +90,15 @@ TEST_F(QuelloraProcess, SecondCopyEndsAtOnce_FirstEndsCleanlyOnClose) {
   PostMessageW(window, WM_CLOSE, 0, 0);
   EXPECT_EQ(EndOf(first, 20000), 0u);
   Release(first);
+
+  // Both runs are in the program's log under the board root, the refused copy's between the other's.
+  const std::string started = "Quellora: started: \\ResidentFlash\\Quellora\\Quellora.exe, process ";
+  const auto lines = LogLines();
+  ASSERT_EQ(lines.size(), 4u) << testing::PrintToString(lines);
+  EXPECT_EQ(lines[0], started + std::to_string(first.dwProcessId));
+  EXPECT_EQ(lines[1], started + std::to_string(second.dwProcessId));
+  EXPECT_EQ(lines[2], "Quellora: ended with exit code 0");
+  EXPECT_EQ(lines[3], "Quellora: ended with exit code 0");
 }
 
 // Without its resource folder the program cannot show anything: it says so and ends with an error.
@@ -88,11 +108,11 @@ TEST_F(QuelloraProcess, MissingResourceFolder_LoggedAndNonZeroExit) {
   ASSERT_TRUE(Start(program));
   EXPECT_EQ(EndOf(program, 20000), static_cast<DWORD>(panel::kNoResourcesExit));
   Release(program);
-  std::ifstream log(m_root / "run/Quellora.log");
-  std::string line;
-  std::getline(log, line);
-  EXPECT_NE(line.find("Quellora: cannot start: the resource folder"), std::string::npos) << line;
-  EXPECT_NE(line.find("Quellora.res is missing"), std::string::npos) << line;
+  const auto lines = LogLines();
+  ASSERT_EQ(lines.size(), 3u) << testing::PrintToString(lines);
+  EXPECT_EQ(lines[1].rfind("Quellora: cannot start: the resource folder ", 0), 0u) << lines[1];
+  EXPECT_NE(lines[1].find("Quellora.res is missing"), std::string::npos) << lines[1];
+  EXPECT_EQ(lines[2], "Quellora: ended with exit code 3");
 }
 
 // The installed program with the unit simulator on its bus, on a board clock forty times faster
