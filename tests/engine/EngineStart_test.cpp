@@ -449,12 +449,7 @@ TEST_F(EngineStartTest, OutdoorOutageWhileRunning_NothingFromBeforeItIsWrittenBa
 // random the line may lose five or more in a row, an outage that no write crosses: such switch-offs are
 // not timed. Switched on again, the compressor comes back each time.
 TEST_F(EngineStartTest, PoorLineToTheOutdoorUnit_EverySwitchOffReachesTheCompressor) {
-  Set(3, 1);    // heating only
-  Set(30, 0);   // no weather curve: the set point 35
-  Set(175, 0);  // the three-way valve switches at once
-  for (int reg : {1202, 1203, 1204}) sim.Indoor().SetTemperature(reg, 20.0);
-  Start();
-  RunCycles(120);
+  StartHeating();
   ASSERT_GT(sim.Outdoor().Reg(2000), 0) << "the compressor runs";
   const CPortDevice* device = busPort->FindDevice(2);
   ASSERT_NE(device, nullptr);

@@ -197,7 +197,7 @@ std::string UnitSimulator::Status() const {
     const ThermalModel& m = m_model;
     out.setf(std::ios::fixed);
     out.precision(1);
-    out << "; ambient " << m.ambient << ", compressor " << m_outdoor.Reg(2104) << " Hz"
+    out << "; ambient " << m.ambient << ", compressor " << m_outdoor.Reg(2104) << " Hz (gear " << m_outdoor.Reg(2000) << ")"
         << (m_outdoor.Reg(4000) == 1 ? " cooling" : "") << ", pump " << (m_indoor.PumpRunning() ? "on" : "off")
         << ", valve " << (m_indoor.Reg(1113) ? "hot water" : "heating") << ", heaters 1109/1110/1111 "
         << m_indoor.Reg(1109) << m_indoor.Reg(1110) << m_indoor.Reg(1111) << "; water in " << m.loop << " out "
