@@ -442,6 +442,111 @@ TEST_F(EngineStartTest, OutdoorOutageWhileRunning_NothingFromBeforeItIsWrittenBa
   EXPECT_LE(starts, 1);
 }
 
+// A poor line to the outdoor unit while its compressor runs. Each time the heat pump is switched off the
+// unit's register 2000 reads 0 within ten polls; where the unit hears every poll and only its replies are
+// lost (half of them garbled, or whole polls' replies lost) it has the 0 from the poll after the first one
+// that read it, so within 4 s when that is the poll after the switch-off. Where it misses whole polls at
+// random the line may lose five or more in a row, an outage that no write crosses: such switch-offs are
+// not timed. Switched on again, the compressor comes back each time.
+TEST_F(EngineStartTest, PoorLineToTheOutdoorUnit_EverySwitchOffReachesTheCompressor) {
+  StartHeating();
+  ASSERT_GT(sim.Outdoor().Reg(2000), 0) << "the compressor runs";
+  const CPortDevice* device = busPort->FindDevice(2);
+  ASSERT_NE(device, nullptr);
+  const std::atomic<uint32_t>& replies = engine->m_outdoorBlock->m_fresh.count;
+
+  struct Line {
+    const char* command;
+    bool hearsAll;  // every request reaches the unit
+  };
+  const Line lines[] = {{"miss outdoor 2", false},         {"miss outdoor 2 replies", true},
+                        {"miss outdoor 50%", false},       {"miss outdoor 50% replies", true},
+                        {"garbage 50", true}};
+  for (const Line& line : lines) {
+    SCOPED_TRACE(line.command);
+    sim.Command("miss outdoor 0");
+    sim.Command("garbage 0");
+    sim.Command(line.command);
+    int timed = 0;
+    for (int event = 0; event < 10; ++event) {
+      SCOPED_TRACE("switch-off " + std::to_string(event + 1));
+      for (int s = 0; s < 15 * 60 && sim.Outdoor().Reg(2000) == 0; ++s) RunCycles(1);
+      ASSERT_GT(sim.Outdoor().Reg(2000), 0) << "the compressor never came back";
+      RunCycles(20);
+      ASSERT_FALSE(r().m_statusBits & (1u << 18)) << "a poor line, no link fault: " << r().m_linkQuality2 << " %";
+
+      r().m_systemSwitch = 0;
+      const int32_t offAt = r().m_uptimeSeconds;
+      std::string polls;  // each outdoor poll since: 'r' read the unit, '-' did not
+      int tick = device->TickCount();
+      uint32_t count = replies.load();
+      for (int s = 0; s < 60 && sim.Outdoor().Reg(2000) != 0; ++s) {
+        RunCycles(1);  // at most one poll a second
+        if (device->TickCount() == tick) continue;
+        tick = device->TickCount();
+        polls += replies.load() != count ? 'r' : '-';
+        count = replies.load();
+      }
+      const int32_t seconds = r().m_uptimeSeconds - offAt;
+      r().m_systemSwitch = 1;
+      EXPECT_EQ(sim.Outdoor().Reg(2000), 0) << "not stopped: " << polls;
+      if (line.hearsAll) {
+        const size_t firstRead = polls.find('r');
+        EXPECT_LE(polls.size(), firstRead == std::string::npos ? 1 : firstRead + 2) << polls;
+        if (polls[0] == 'r') {
+          EXPECT_LE(seconds, 4) << polls;
+        }
+      }
+      if (polls.find("-----") != std::string::npos) continue;
+      ++timed;
+      EXPECT_LE(polls.size(), 10u) << polls;
+    }
+    EXPECT_GE(timed, 7);
+  }
+}
+
+// Page 14's fan limit set while the outdoor unit misses every other poll, whole or its replies only: the
+// unit stores the cell, and the hold ends with its acknowledgement, not with "refused" three minutes
+// later. Page 8's load and store of the unit's cells get through on that line too, within the 20 notices
+// of 5 s that the page shows.
+TEST_F(EngineStartTest, LineThatLosesEveryOtherPoll_OutdoorSettingsAndCellsAreStored) {
+  Start();
+  RunCycles(30);
+  OutdoorBlock& cells = *engine->m_outdoorBlock;
+  auto waitForState = [&](uint16_t state) {
+    for (int s = 0; s < 100 && cells.m_eepromState != state; ++s) RunCycles(1);
+    return cells.m_eepromState.load();
+  };
+  struct Line {
+    const char* command;
+    int fanLimit;
+    uint16_t cell3307;
+  };
+  for (const Line& line : {Line{"miss outdoor 2", 95, 68}, Line{"miss outdoor 2 replies", 100, 72}}) {
+    SCOPED_TRACE(line.command);
+    sim.Command(line.command);
+    RunCycles(130);
+    EXPECT_LE(r().m_linkQuality2, 60) << "the line loses polls";
+    ASSERT_NE(sim.Outdoor().StoredCell(3307), line.cell3307);
+
+    r().m_fanMaxSpeedPercent = line.fanLimit;
+    HoldOutdoorSettingChange(r(), kFanLimitSetting);
+    for (int s = 0; s < 185 && r().m_outdoorSettingHold > 0; ++s) RunCycles(1);
+    EXPECT_EQ(r().m_outdoorSettingHold, 0);
+    EXPECT_EQ(r().m_outdoorSettingRefused, 0) << "ended by the unit's acknowledgement";
+    EXPECT_EQ(sim.Outdoor().StoredCell(3307), line.cell3307);
+
+    cells.m_eepromState = 1;  // the service code's load
+    ASSERT_EQ(waitForState(2), 2) << "the cells loaded";
+    const uint16_t was = sim.Outdoor().StoredCell(3100);
+    cells.m_paramEdit[100] = static_cast<uint16_t>(was + 1);
+    cells.m_eepromState = 3;  // the write row
+    ASSERT_EQ(waitForState(4), 4) << "the cells stored";
+    EXPECT_EQ(sim.Outdoor().StoredCell(3100), was + 1);
+    cells.m_eepromState = 1;  // the page reads them again
+  }
+}
+
 // The indoor board answers only 30 seconds after the start: no status block goes to the server before
 // it has, so the first one, and every one after, carries the tank's 47 degrees, not the record's 0.
 TEST_F(EngineStartTest, IndoorUnitLate_FirstStatusUploadCarriesItsValues) {

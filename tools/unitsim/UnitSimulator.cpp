@@ -4,6 +4,17 @@
 #include <sstream>
 
 namespace unitsim {
+namespace {
+
+// "none", "every 2nd", "50%", with " (replies)" when only the replies are lost.
+std::string MissText(const UnitSimulator::PollMiss& m) {
+  std::string text = m.every > 0   ? "every " + std::to_string(m.every) + (m.every == 2 ? "nd" : m.every == 3 ? "rd" : "th")
+                     : m.percent > 0 ? std::to_string(m.percent) + "%"
+                                     : "none";
+  return m.repliesOnly && (m.every > 0 || m.percent > 0) ? text + " (replies)" : text;
+}
+
+}  // namespace
 
 UnitSimulator::UnitSimulator(int indoorAddress, int outdoorAddress) : m_indoor(indoorAddress), m_outdoor(outdoorAddress) {}
 
@@ -55,11 +66,28 @@ int UnitSimulator::LateMs(int address) const {
   return 0;
 }
 
+bool UnitSimulator::Missed(PollMiss& miss, uint16_t pollStart, const uint8_t* frame) {
+  const bool opensPoll = frame[1] == 0x03 && ((frame[2] << 8) | frame[3]) == pollStart;
+  if (opensPoll) {
+    ++miss.polls;
+    if (miss.every > 0) {
+      miss.missing = miss.polls % static_cast<unsigned>(miss.every) == 0;
+    } else {
+      miss.missing = miss.percent > 0 && static_cast<int>(m_missRandom() % 100) < miss.percent;
+    }
+  }
+  return miss.missing;
+}
+
 std::vector<uint8_t> UnitSimulator::Answer(const uint8_t* frame, size_t length) {
   if (length < 4) return {};
   RtuSlave* slave = Find(frame[0]);
   if (!slave) return {};
+  PollMiss* miss = slave == &m_indoor ? &m_indoorMiss : slave == &m_outdoor ? &m_outdoorMiss : nullptr;
+  const bool missed = miss && Missed(*miss, slave == &m_indoor ? 1199 : 2099, frame);
+  if (missed && !miss->repliesOnly) return {};
   std::vector<uint8_t> reply = slave->Handle(frame, length);
+  if (missed) return {};
   if (!reply.empty() && m_garbage > 0 && static_cast<int>(m_random() % 100) < m_garbage) {
     for (auto& b : reply) b = static_cast<uint8_t>(m_random());
   }
@@ -97,6 +125,26 @@ std::string UnitSimulator::Command(const std::string& line) {
     }
     if (what != "outdoor") SetIndoorLateMs(static_cast<int>(late));
     if (what != "indoor") SetOutdoorLateMs(static_cast<int>(late));
+    return Status();
+  }
+  if (verb == "miss") {
+    std::string share, kind;
+    in >> share >> kind;
+    const bool percent = !share.empty() && share.back() == '%';
+    if (percent) share.pop_back();
+    char* end = nullptr;
+    long n = std::strtol(share.c_str(), &end, 10);
+    const bool fits = percent ? n >= 0 && n <= 100 : n == 0 || (n >= 2 && n <= 1000);
+    if ((what != "indoor" && what != "outdoor" && what != "all") || share.empty() || *end || !fits ||
+        (!kind.empty() && kind != "replies")) {
+      return "error: miss indoor|outdoor|all N|PCT% [replies] (every N-th poll, 2..1000, or a random share; 0: none)";
+    }
+    PollMiss miss;
+    miss.every = percent ? 0 : static_cast<int>(n);
+    miss.percent = percent ? static_cast<int>(n) : 0;
+    miss.repliesOnly = kind == "replies";
+    if (what != "outdoor") MissIndoorPolls(miss);
+    if (what != "indoor") MissOutdoorPolls(miss);
     return Status();
   }
   if (verb == "garbage") {
@@ -139,7 +187,8 @@ std::string UnitSimulator::Status() const {
   std::ostringstream out;
   out << "indoor " << m_indoor.Address() << (m_indoorDropped ? " dropped" : " answering") << ", outdoor "
       << m_outdoor.Address() << (m_outdoorDropped ? " dropped" : " answering") << ", garbage " << m_garbage
-      << "%, late " << m_indoorLateMs << "/" << m_outdoorLateMs << " ms, fault bits 1226=0x" << std::hex << m_indoor.Reg(1226) << " 1227=0x" << m_indoor.Reg(1227) << std::dec
+      << "%, late " << m_indoorLateMs << "/" << m_outdoorLateMs << " ms, polls missed " << MissText(m_indoorMiss)
+      << "/" << MissText(m_outdoorMiss) << ", fault bits 1226=0x" << std::hex << m_indoor.Reg(1226) << " 1227=0x" << m_indoor.Reg(1227) << std::dec
       << ", commits " << m_outdoor.Commits() << " (stored cells 3307=" << m_outdoor.StoredCell(3307)
       << " 3276=" << m_outdoor.StoredCell(3276) << "), flow switch " << (m_indoor.FlowSwitchBroken() ? "broken" : "ok")
       << ", coil ice " << static_cast<int>(m_outdoor.Icing().Ice() * 100.0) << "%"
@@ -148,7 +197,7 @@ std::string UnitSimulator::Status() const {
     const ThermalModel& m = m_model;
     out.setf(std::ios::fixed);
     out.precision(1);
-    out << "; ambient " << m.ambient << ", compressor " << m_outdoor.Reg(2104) << " Hz"
+    out << "; ambient " << m.ambient << ", compressor " << m_outdoor.Reg(2104) << " Hz (gear " << m_outdoor.Reg(2000) << ")"
         << (m_outdoor.Reg(4000) == 1 ? " cooling" : "") << ", pump " << (m_indoor.PumpRunning() ? "on" : "off")
         << ", valve " << (m_indoor.Reg(1113) ? "hot water" : "heating") << ", heaters 1109/1110/1111 "
         << m_indoor.Reg(1109) << m_indoor.Reg(1110) << m_indoor.Reg(1111) << "; water in " << m.loop << " out "

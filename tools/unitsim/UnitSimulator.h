@@ -32,6 +32,19 @@ public:
   void SetOutdoorLateMs(int ms) { m_outdoorLateMs = ms < 0 ? 0 : ms; }
   // How late the slave at that address answers.
   int LateMs(int address) const;
+  // A board that misses whole polls, as on a line that loses them: from the read of its running values
+  // that opens one of the terminal's polls (1200-1229 indoor, 2100-2129 outdoor) until the next such read
+  // it hears nothing, neither reads nor writes; or, `repliesOnly`, it hears and obeys but its replies are
+  // lost. Every `every`-th poll (2: every other one), or with `every` 0 a random `percent` of them.
+  struct PollMiss {
+    int every = 0;
+    int percent = 0;
+    bool repliesOnly = false;
+    unsigned polls = 0;  // polls opened since set
+    bool missing = false;
+  };
+  void MissIndoorPolls(const PollMiss& miss) { m_indoorMiss = miss; }
+  void MissOutdoorPolls(const PollMiss& miss) { m_outdoorMiss = miss; }
   // Percentage of replies replaced by random bytes of the same length.
   void SetGarbagePercent(int percent) { m_garbage = percent < 0 ? 0 : percent > 100 ? 100 : percent; }
   // On: the indoor temperatures and the ambient come from the thermal model, which follows what the
@@ -51,6 +64,8 @@ public:
 
 private:
   RtuSlave* Find(int address);
+  // Whether the board's poll is missed at this request: a read that opens a poll decides it for the whole poll.
+  bool Missed(PollMiss& miss, uint16_t pollStart, const uint8_t* frame);
   void StepModel(double seconds);
 
   IndoorBoard m_indoor;
@@ -61,10 +76,13 @@ private:
   int m_garbage = 0;
   int m_indoorLateMs = 0;
   int m_outdoorLateMs = 0;
+  PollMiss m_indoorMiss;
+  PollMiss m_outdoorMiss;
   ThermalModel m_model;
   bool m_thermal = false;
   double m_timeScale = 1.0;
   std::mt19937 m_random{20240611u};
+  std::mt19937 m_missRandom{20260302u};  // its own, so the polls missed do not hang on the line's traffic
 };
 
 }  // namespace unitsim

@@ -48,6 +48,10 @@ void Usage(std::ostream& out) {
          "                          ambient DEGREES              status\n"
          "                          flow broken|ok               quit\n"
          "                          late indoor|outdoor|all MS   answer MS milliseconds late (0: at once)\n"
+         "                          miss indoor|outdoor|all N [replies]\n"
+         "                                                       hear nothing for every N-th whole poll (0: none),\n"
+         "                                                       with 'replies' hear it but lose every reply\n"
+         "                          miss indoor|outdoor|all PCT% [replies]   ... for a random share of polls\n"
          "                        e.g.  echo 'drop outdoor' > PATH\n"
          "  --help                this text\n";
 }

@@ -46,6 +46,7 @@ const Cell kPreset[] = {{3029, 3},  {3477, 0},  {3478, 16}, {3479, 40}, {3480, 2
                         {3486, 0},  {3487, 0},  {3488, 90}, {3489, 6},  {3490, 0}};
 
 const int kReadWait = 20;
+const int kWriteWait = 20;
 const int kSlowEvery = 5;  // polls between re-reads of 2000 and 4000 and the temperature writes
 
 enum EepromState : uint16_t { kIdle = 0, kReadRequested = 1, kReadDone = 2, kWriteRequested = 3, kWriteDone = 4 };
@@ -222,13 +223,16 @@ void CParamDevice::WriteBack() {
   ServePreset();
 }
 
+bool CParamDevice::WriteCell(WORD cell, uint16_t wanted) {
+  uint16_t& shadow = m_block.m_paramBlock[cell - kCells.first];
+  if (wanted == shadow) return true;
+  if (Demo() || WriteReg(Wire(cell), wanted, kWriteWait, 0) == 1) shadow = wanted;
+  return wanted == shadow;
+}
+
 void CParamDevice::WriteTestCells() {
   OutdoorBlock& b = m_block;
-  bool send = !Demo();
-  for (int k : kTestWriteOrder) {
-    WORD cell = kTestCells[k];
-    WriteRegIfChanged(Wire(cell), b.m_testSet[k], b.m_paramBlock[cell - kCells.first], send);
-  }
+  for (int k : kTestWriteOrder) WriteCell(kTestCells[k], b.m_testSet[k]);
 }
 
 void CParamDevice::ServeCellState() {
@@ -243,13 +247,16 @@ void CParamDevice::ServeCellState() {
       b.m_eepromState.compare_exchange_strong(state, kReadDone);
     }
   } else if (state == kWriteRequested) {
-    bool send = !Demo();
+    bool written = false, missing = false;
     for (int i = 0; i < kSummedCells; ++i) {
-      if (b.m_paramEdit[i] != b.m_paramBlock[i]) {
-        WriteRegIfChanged(Wire(static_cast<WORD>(kCells.first + i)), b.m_paramEdit[i], b.m_paramBlock[i], send);
-      }
+      if (b.m_paramEdit[i] == b.m_paramBlock[i]) continue;
+      written = true;
+      missing = !WriteCell(static_cast<WORD>(kCells.first + i), b.m_paramEdit[i]) || missing;
     }
-    if (m_cellCommit == kAcknowledged) {
+    // A commit stores what the unit holds when it comes: only one after the last cell arrived counts.
+    if (missing) {
+      m_cellCommit = kNoCommit;
+    } else if (m_cellCommit == kAcknowledged && !written) {
       b.m_eepromState.compare_exchange_strong(state, kWriteDone);
       m_cellCommit = kNoCommit;
     } else {
@@ -283,8 +290,8 @@ bool CParamDevice::CommitOnce() {
   BYTE low[kSummedCells];
   for (int i = 0; i < kSummedCells; ++i) low[i] = static_cast<BYTE>(b.m_paramBlock[i] & 0xFF);
   uint16_t crc = ModbusCrc16(low, kSummedCells);
-  WriteRegIfChanged(Wire(kCrcLowCell), crc & 0xFF, b.m_paramBlock[kCrcLowCell - kCells.first], send);
-  WriteRegIfChanged(Wire(kCrcHighCell), crc >> 8, b.m_paramBlock[kCrcHighCell - kCells.first], send);
+  WriteCell(kCrcLowCell, crc & 0xFF);
+  WriteCell(kCrcHighCell, crc >> 8);
   WriteRegIfChanged(Wire(kModeWord), kCommitMode, b.m_raw4000[0], send);
   WriteRegIfChanged(Wire(kModeWord + 2), kCommitKey, b.m_raw4000[2], send);
   WriteRegIfChanged(Wire(kModeWord + 3), kCommitArg, b.m_raw4000[3], send);
@@ -303,7 +310,7 @@ void CParamDevice::ServePreset() {
     b.m_presetRequest = 0;
     return;
   }
-  bool send = !Demo();
-  for (const Cell& c : kPreset) WriteRegIfChanged(Wire(c.cell), c.value, b.m_paramBlock[c.cell - kCells.first], send);
-  if (CommitOnce()) b.m_presetRequest = 2;
+  bool in = true;
+  for (const Cell& c : kPreset) in = WriteCell(c.cell, c.value) && in;
+  if (in && CommitOnce()) b.m_presetRequest = 2;
 }

@@ -21,9 +21,10 @@ public:
 
   // Until the start-up reads (commands, commit block, every cell) have succeeded each poll tries them
   // again, followed by the running values; after that the running values each poll. The link state is
-  // 1 only when this poll read the running values (or while paused), then the write-back runs; after a
-  // poll that could not read them it waits for the engine's outputs of a fresh reply (FreshReplies), and
-  // the first reply after such a gap re-reads the command and commit blocks the write-back compares with.
+  // 1 only when this poll read the running values (or while paused). The write-back runs after every
+  // poll, one that read nothing too, but after two polls in a row that read nothing it waits for the
+  // engine's outputs of a reply after them (FreshReplies); the first reply after any poll that read
+  // nothing re-reads the command and commit blocks the write-back compares with.
   void Poll() override;
   // The OutdoorBlock.
   void* GetData() override { return &m_block; }
@@ -36,6 +37,10 @@ private:
   bool ReadParamBlock();
   void FillDemo2100();
   void WriteBack();
+  // A cell's shadow takes the value only once the unit has answered the write: a commit sums the
+  // shadows, and a cell believed written that never arrived would have the unit store, and acknowledge,
+  // its old content. True when the unit holds the value.
+  bool WriteCell(WORD cell, uint16_t wanted);
   void WriteTestCells();
   void ServeCellState();
   // Up to three commits while the engine's or page 8's waits, the third after a fresh read of the cells.

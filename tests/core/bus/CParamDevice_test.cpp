@@ -136,9 +136,11 @@ TEST(CParamDevice, Temperatures_AreWrittenOnlyOnEveryFifthPoll) {
   EXPECT_TRUE(rig.Writes().empty());
 }
 
-// Back after a gap (the board restarted: gear and mode word 0), the poll re-reads the command and commit
-// blocks and writes nothing until the engine's outputs come from the fresh reply.
-TEST(CParamDevice, AfterAPollThatReadNothing_WritesWaitForOutputsOfAFreshReply) {
+// One poll lost between two replies holds nothing: the engine's gear goes out on the lost poll and, the
+// command block read again, on the next one. Back after a gap of two polls or more (the board restarted:
+// gear and mode word 0), the poll re-reads the command and commit blocks and writes nothing until the
+// engine's outputs come from the fresh reply.
+TEST(CParamDevice, AfterAGapInTheReplies_WritesWaitForOutputsOfAFreshReply) {
   OutdoorRig rig;
   OutdoorBlock& b = rig.block;
   auto engineSecond = [&](uint16_t gear) {
@@ -147,32 +149,47 @@ TEST(CParamDevice, AfterAPollThatReadNothing_WritesWaitForOutputsOfAFreshReply) 
     b.m_set4000 = 2;
     OutputsWritten(b.m_fresh);
   };
+  using Writes = std::vector<std::pair<int, int>>;
   rig.Pass();  // start-up at tick 2
   engineSecond(8);
   rig.Take();
   rig.Pass();  // tick 3
-  ASSERT_EQ(Written(rig.Writes()), (std::vector<std::pair<int, int>>{{4000, 2}, {2000, 8}}));
+  ASSERT_EQ(Written(rig.Writes()), (Writes{{4000, 2}, {2000, 8}}));
+  rig.Pass();
+
+  engineSecond(6);
+  rig.bus.sim.DropOutdoor(true);
+  const int sent = rig.device->Stats().writeRequests;
+  rig.Pass();  // tick 5: lost, its write not heard
+  ASSERT_EQ(b.m_linkState, 0);
+  EXPECT_EQ(rig.device->Stats().writeRequests, sent + 1) << "the write-back ran";
+  rig.bus.sim.DropOutdoor(false);
+  rig.Pass();  // tick 6
+  EXPECT_EQ(Written(rig.Writes()), (Writes{{2000, 6}})) << "sent again on the board's 2000 read back";
+  EXPECT_EQ(rig.unit.Reg(2000), 6);
 
   rig.bus.sim.DropOutdoor(true);
   rig.Pass();
+  rig.Pass();  // tick 8: the second poll in a row that read nothing
   ASSERT_EQ(b.m_linkState, 0);
   engineSecond(8);  // from the values before the gap
   rig.unit.SetReg(2000, 0);
   rig.unit.SetReg(4000, 0);
   rig.bus.sim.DropOutdoor(false);
-  rig.Pass();  // tick 5
+  rig.Take();
+  rig.Pass();  // tick 9
   EXPECT_EQ(b.m_linkState, 1);
   std::vector<Request> r = rig.Take();
   ASSERT_EQ(r.size(), 3u) << "no write";
   EXPECT_TRUE(Same(r[1], 3, 3999, 5));
-  EXPECT_TRUE(Same(r[2], 3, 1999, 20));
-  rig.Pass();  // tick 6: the shadows were read again on the return, not only on every fifth poll
-  EXPECT_TRUE(rig.Writes().empty());
+  EXPECT_TRUE(Same(r[2], 3, 1999, 20)) << "read again on the return, not only on every fifth poll";
   EXPECT_EQ(b.m_raw2000[0], 0);
+  rig.Pass();  // tick 10
+  EXPECT_TRUE(rig.Writes().empty());
 
   engineSecond(0);  // the engine on the fresh reply: the compressor waits out its restart interval
   rig.Pass();
-  EXPECT_EQ(Written(rig.Writes()), (std::vector<std::pair<int, int>>{{4000, 2}}));
+  EXPECT_EQ(Written(rig.Writes()), (Writes{{4000, 2}}));
   EXPECT_EQ(rig.unit.Reg(2000), 0) << "the old gear 8 never went out";
 }
 
@@ -220,6 +237,34 @@ TEST(CParamDevice, CellCommit_WritesTheEditTheChecksumAndTheCommitThenReachesSta
   EXPECT_EQ(rig.block.m_eepromState, 4);
   EXPECT_EQ(rig.block.m_eepromHandshake, 0);
   EXPECT_TRUE(rig.Writes().empty());
+}
+
+// A cell write the unit never heard (in a poll it missed, or alone on the line) is not taken for written:
+// page 8's store commits once every edited cell has arrived, so the unit never stores, and acknowledges,
+// its old cells for the edit.
+TEST(CParamDevice, CellWriteNotHeard_IsSentAgainBeforeTheCommitThatEndsTheStore) {
+  for (bool wholePoll : {true, false}) {
+    SCOPED_TRACE(wholePoll ? "the poll missed" : "one cell's write lost");
+    OutdoorRig rig;
+    rig.CellsLoaded();
+    const uint16_t was42 = rig.unit.StoredCell(3042), was43 = rig.unit.StoredCell(3043);
+    rig.block.m_paramEdit[42] = static_cast<uint16_t>(was42 + 1);
+    rig.block.m_paramEdit[43] = static_cast<uint16_t>(was43 + 1);
+    rig.block.m_eepromState = 3;
+    if (wholePoll) {
+      rig.bus.sim.DropOutdoor(true);
+    } else {
+      rig.unit.SetSilent(3041, 1);
+    }
+    rig.Pass();
+    rig.bus.sim.DropOutdoor(false);
+    rig.unit.ClearFaults();
+    for (int poll = 0; poll < 5 && rig.block.m_eepromState != 4; ++poll) rig.Pass();
+    EXPECT_EQ(rig.block.m_eepromState, 4);
+    EXPECT_EQ(rig.unit.StoredCell(3042), was42 + 1);
+    EXPECT_EQ(rig.unit.StoredCell(3043), was43 + 1);
+    EXPECT_EQ(rig.unit.Commits(), 1);
+  }
 }
 
 TEST(CParamDevice, CommitNotAcknowledged_IsRepeatedThreeTimesAPollUntilItIs) {
