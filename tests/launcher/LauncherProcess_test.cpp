@@ -341,6 +341,7 @@ protected:
       if (shown.empty() || shown.back().text != now) {
         shown.push_back({now, boardSeconds(), IsWindowVisible(FindWindowW(nullptr, u"Brimcourt")) != FALSE});
       }
+      return now;
     };
     auto seen = [&](const std::string& text) -> const Shown* {
       for (const Shown& s : shown) {
@@ -351,8 +352,7 @@ protected:
     ASSERT_TRUE(WaitUntil([&] { watch(); return seen(from) != nullptr; }, 700000 / scale)) << LauncherText();
     const double moment = seen(from)->at + fromBefore;
     auto back = [&] {
-      watch();
-      return versions(LauncherText()) && MainProgramFile(root) == kInstalled && ProgramsRunningFrom(root, kStaged).empty();
+      return versions(watch()) && MainProgramFile(root) == kInstalled && ProgramsRunningFrom(root, kStaged).empty();
     };
     const bool cameBack = WaitUntil(back, static_cast<int>((moment + within - boardSeconds()) * 1000 / scale));
     std::string told;
