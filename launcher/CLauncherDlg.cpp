@@ -24,6 +24,8 @@ const int kStopAttempts = 5;
 const int kTimeoutTextFrom = 99;
 const int kTimeoutTextTo = 51;
 const DWORD kStopPauseMs = 1000;
+// A staged program that must go is asked to close for this many seconds, then ended for good.
+const int kStagedCloseSeconds = 5;
 
 const UINT kIconWindow = 128;
 const UINT kIconTray = 129;
@@ -53,6 +55,7 @@ CLauncherDlg::CLauncherDlg(CWnd* parent) : CDialog(IDD, parent) {
 }
 
 CLauncherDlg::~CLauncherDlg() {
+  ReleaseStaged();
   if (m_boardLib) FreeLibrary(m_boardLib);
 }
 
@@ -83,6 +86,7 @@ BOOL CLauncherDlg::OnInitDialog() {
   m_restartCount = 0;
   m_libraryLoaded = false;
   m_stagedRuns = false;
+  m_stagedAsked = 0;
 
   // An update cut off between its two renames left the installation aside: it comes back first.
   RecoverInstallation();
@@ -96,7 +100,21 @@ BOOL CLauncherDlg::OnInitDialog() {
 
 bool CLauncherDlg::Start(const CString& path) { return StartProgram(path); }
 
-DWORD CLauncherDlg::StagedProgramProcess() const { return FindProgramProcess(kStagedProgram); }
+HANDLE CLauncherDlg::StartWatched(const CString& path, DWORD* processId) { return StartWatchedProgram(path, processId); }
+
+DWORD CLauncherDlg::StagedProgramProcess() const {
+  // The one started for the check is known by its process: a script, say, is listed under its shell.
+  if (m_staged && WaitForSingleObject(m_staged, 0) == WAIT_TIMEOUT) return m_stagedId;
+  return FindProgramProcess(kStagedProgram);
+}
+
+void CLauncherDlg::EndStagedProcess(DWORD processId) {
+  if (m_staged && processId == m_stagedId) {
+    TerminateProcess(m_staged, 1);
+  } else {
+    EndProgramProcess(processId, kStagedProgram);
+  }
+}
 
 void CLauncherDlg::OnOK() {
   m_hideCountdown = 30;
@@ -247,18 +265,49 @@ void CLauncherDlg::GiveUpUpdate() {
   ShowWindow(SW_HIDE);
   m_heartbeatCountdown = kHeartbeatSeconds;
   // The installed program starts on this tick's look for a staged one: at once when none runs, else
-  // once it has ended.
+  // once it has closed or been ended.
   m_stagedRuns = true;
 }
 
 void CLauncherDlg::AbandonCopy() {
   OutputDebugStringW(u"update not copied whole: it ends, the installed program starts again");
   DeleteTree(kStagingFolder);
+  EndFailedUpdate();
+}
+
+void CLauncherDlg::FailCheck() {
+  CString line;
+  DWORD code = 0;
+  if (!m_staged) {
+    line = u"update check failed: the staged program did not start; the installed program starts again";
+  } else if (GetExitCodeProcess(m_staged, &code)) {
+    line.Format(u"update check failed: the staged program ended with code %u before it reported; the installed "
+                u"program starts again",
+                static_cast<unsigned>(code));
+  } else {
+    line = u"update check failed: the staged program ended before it reported; the installed program starts again";
+  }
+  OutputDebugStringW(line);
+  ReleaseStaged();
+  EndFailedUpdate();
+}
+
+void CLauncherDlg::EndFailedUpdate() {
   ShowTimeout();
   m_step = kStepFinished;
   m_stepCountdown = kFinishSeconds;
   m_heartbeatCountdown = kHeartbeatSeconds;
   Start(kInstalledProgram);
+}
+
+bool CLauncherDlg::StagedCheckProgramEnded() const {
+  return !m_staged || WaitForSingleObject(m_staged, 0) == WAIT_OBJECT_0;
+}
+
+void CLauncherDlg::ReleaseStaged() {
+  if (m_staged) CloseHandle(m_staged);
+  m_staged = nullptr;
+  m_stagedId = 0;
 }
 
 void CLauncherDlg::ShowTimeout() {
@@ -271,12 +320,22 @@ void CLauncherDlg::ShowTimeout() {
 bool CLauncherDlg::StagedCheckStep() const { return m_step >= kStepStartStaged && m_step <= kStepInstall; }
 
 void CLauncherDlg::EndStagedProgram() {
+  if (m_staged && WaitForSingleObject(m_staged, 0) != WAIT_TIMEOUT) ReleaseStaged();
   if (const DWORD staged = StagedProgramProcess()) {
     if (!m_stagedRuns) OutputDebugStringW(u"the staged program of an unfinished update runs: it is closed");
     m_stagedRuns = true;
-    CloseProgramWindow(staged);  // while it starts it has no window yet: asked again on the next tick
+    if (m_stagedAsked < kStagedCloseSeconds) {
+      ++m_stagedAsked;
+      CloseProgramWindow(staged);  // while it starts it has no window yet: asked again on the next tick
+    } else {
+      // Hung, or deaf to the close: its reports would never count, and the installed program cannot
+      // run beside it.
+      OutputDebugStringW(u"the staged program has not closed: it is ended");
+      EndStagedProcess(staged);
+    }
     return;
   }
+  m_stagedAsked = 0;
   if (!m_stagedRuns) return;
   m_stagedRuns = false;
   // During an update's copy and carry-over the main program stays stopped.
@@ -345,7 +404,9 @@ void CLauncherDlg::RunUpdateStep() {
       ShowStepStatus(u"Step 4:Check the program, please wait!");
       break;
     case kStepStartStaged:
-      Start(kStagedProgram);
+      ReleaseStaged();
+      m_staged = StartWatched(kStagedProgram, &m_stagedId);
+      m_checkRefused = false;
       m_heartbeatCountdown = 0;
       m_step = kStepCheck;
       m_reportedSoftware = 0;
@@ -353,13 +414,18 @@ void CLauncherDlg::RunUpdateStep() {
       m_reportedTest = 0;
       break;
     case kStepCheck:
-      if (m_heartbeatCountdown != kHeartbeatSeconds) break;
+      if (m_heartbeatCountdown != kHeartbeatSeconds) {
+        // Ended without a report, it can never report. One that was refused is left to the time limit.
+        if (!m_checkRefused && StagedCheckProgramEnded()) FailCheck();
+        break;
+      }
       FindMainProgramWindow(true);
       if (m_reportedSoftware == m_expectedSoftware && m_reportedTable == m_expectedTable) {
         m_step = kStepInstall;
       } else {
         // Refused: the next check needs a report of its own, and the attempt ends at its time limit.
         m_heartbeatCountdown = 0;
+        m_checkRefused = true;
         CString refused;
         refused.Format(u"update refused: the staged program reports SW %d DB %d, its database SW %d DB %d",
                        m_reportedSoftware, m_reportedTable, m_expectedSoftware, m_expectedTable);
@@ -374,6 +440,7 @@ void CLauncherDlg::RunUpdateStep() {
         FindMainProgramWindow(true);
         break;
       }
+      ReleaseStaged();  // once moved in, it is no staged program
       const bool installed = InstallStaged();
       m_step = kStepFinished;
       m_stepCountdown = kFinishSeconds;

@@ -41,8 +41,13 @@ protected:
   virtual bool Start(const CString& path);
   // Bound of the wait for a stopped program to end before its folder is copied or replaced.
   virtual DWORD ProgramEndWaitMs() const { return 10000; }
-  // The process of a program running from the staging folder, 0 when none runs.
+  // Starts the staged program for its check, keeping its process; null when it did not start.
+  virtual HANDLE StartWatched(const CString& path, DWORD* processId);
+  // The process of a program running from the staging folder (the one started for the check first,
+  // whatever the board's listing names it), 0 when none runs.
   virtual DWORD StagedProgramProcess() const;
+  // Ends for good a staged program that has not closed when asked.
+  virtual void EndStagedProcess(DWORD processId);
 
   LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
   LRESULT OnStatusReport(WPARAM wParam, LPARAM lParam);
@@ -66,15 +71,24 @@ private:
   // starts again at once (once the staged one has ended) instead of after supervision's countdown, and
   // the window hides.
   void GiveUpUpdate();
-  // A file of the update was not copied whole: the attempt ends at once with the timeout text, what was
-  // staged is removed, and the installation, never touched, starts again.
+  // A file of the update was not copied whole: the attempt ends, and what was staged is removed.
   void AbandonCopy();
+  // The staged program has ended, or never started, without a report: it can never pass its check, so
+  // the attempt ends at once instead of at its time limit. What was staged stays, as at the limit.
+  void FailCheck();
+  // An attempt that went wrong ends at once: the timeout text stands on the window for the finishing
+  // seconds, and the installation, never touched, starts again.
+  void EndFailedUpdate();
+  // The staged program started for the check ended, or did not start.
+  bool StagedCheckProgramEnded() const;
+  void ReleaseStaged();
   void ShowTimeout();
   // Steps 7-9: the staged program runs for its check.
   bool StagedCheckStep() const;
   // Outside its check a program from the staging folder is never the controller (a launcher ended
-  // during an update may have left it running, or starting): it is asked to close on every tick until
-  // it has ended, and then the installed program starts.
+  // during an update may have left it running, or starting; the time limit ended its check): it is
+  // asked to close on every tick, ended for good when it has not closed within a few seconds (it may
+  // hang, perhaps without a window), and then the installed program starts.
   void EndStagedProgram();
   void WatchdogTick();
   void CallRebootHot();
@@ -103,6 +117,14 @@ private:
   // A staged program ran at the last look outside its check (or the check was just given up): its
   // reports are no heartbeat, and the installed program starts once none runs.
   bool m_stagedRuns = false;
+  // Ticks that program has been asked to close.
+  int m_stagedAsked = 0;
+  // The staged program started for the check: its process (null when none, or it did not start).
+  HANDLE m_staged = nullptr;
+  DWORD m_stagedId = 0;
+  // The check refused the staged program's versions: a later report may still pass it, and only the
+  // time limit ends the attempt.
+  bool m_checkRefused = false;
   HMODULE m_boardLib = nullptr;
   DWORD m_processorType = 0;
   NOTIFYICONDATAW m_trayIcon{};

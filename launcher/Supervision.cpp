@@ -61,26 +61,38 @@ const char16_t* FileName(const char16_t* path) {
   return name;
 }
 
+bool RunsFrom(HANDLE process, const char16_t* program) {
+  WCHAR path[MAX_PATH + 1] = {};
+  return GetModuleFileNameW(process, path, MAX_PATH) > 0 && WStrICmp(path, program) == 0;
+}
+
 bool RunsFrom(DWORD processId, const char16_t* program) {
   HANDLE process = OpenProcess(0, FALSE, processId);
   if (!process) return false;
-  WCHAR path[MAX_PATH + 1] = {};
-  const DWORD length = GetModuleFileNameW(process, path, MAX_PATH);
+  const bool runs = RunsFrom(process, program);
   CloseHandle(process);
-  return length > 0 && WStrICmp(path, program) == 0;
+  return runs;
 }
 
 }  // namespace
 
 bool StartProgram(const CString& path) {
+  DWORD id = 0;
+  HANDLE process = StartWatchedProgram(path, &id);
+  if (!process) return false;
+  CloseHandle(process);
+  return true;
+}
+
+HANDLE StartWatchedProgram(const CString& path, DWORD* processId) {
   STARTUPINFOW startup{sizeof(startup)};
   PROCESS_INFORMATION info{};
   if (!CreateProcessW(path, nullptr, nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr, nullptr, &startup, &info)) {
-    return false;
+    return nullptr;
   }
   CloseHandle(info.hThread);
-  CloseHandle(info.hProcess);
-  return true;
+  *processId = info.dwProcessId;
+  return info.hProcess;
 }
 
 bool FindMainProgramWindow(bool close) {
@@ -107,6 +119,15 @@ DWORD FindProgramProcess(const char16_t* program) {
   }
   CloseToolhelp32Snapshot(snapshot);
   return found;
+}
+
+bool EndProgramProcess(DWORD processId, const char16_t* program) {
+  HANDLE process = OpenProcess(0, FALSE, processId);
+  if (!process) return false;
+  // Checked and ended through the one handle: its id cannot pass to another program in between.
+  const bool ended = RunsFrom(process, program) && TerminateProcess(process, 1);
+  CloseHandle(process);
+  return ended;
 }
 
 bool CloseProgramWindow(DWORD processId) {

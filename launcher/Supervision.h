@@ -24,12 +24,18 @@ inline LPARAM StatusReportLParam(int table, int command) {
 
 // CreateProcessW of the path, no command line, creation flags 0x10; both handles closed at once.
 bool StartProgram(const CString& path);
+// The same, keeping the process: its handle (for its end and TerminateProcess) and its id; null when
+// it did not start.
+HANDLE StartWatchedProgram(const CString& path, DWORD* processId);
 // The top-level window titled "Quellora", else the first top-level window with a descendant titled
 // "EXIT"; with close, WM_CLOSE is sent to it. Whether one was found.
 bool FindMainProgramWindow(bool close);
 // The id of a running program of the board started from that file (a CE path, compared without regard
 // to case); 0 when none runs. Found by its process, so also while it starts and has no window yet.
 DWORD FindProgramProcess(const char16_t* program);
+// Ends for good the running program of that id, when it still runs from that file (a CE path); true
+// when it was ended.
+bool EndProgramProcess(DWORD processId, const char16_t* program);
 // Posts WM_CLOSE to the main window of that program (its top-level window titled "Quellora", else its
 // first with a descendant titled "EXIT"). False when it has none (yet).
 bool CloseProgramWindow(DWORD processId);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -24,6 +25,7 @@
 #include "Handles.h"
 #include "Module.h"
 #include "Paths.h"
+#include "Process.h"
 #include "SystemInfo.h"
 #include "Thread.h"
 
@@ -182,32 +184,45 @@ void Sync(BoardState& s) {
   LoadDrivers(s);
 }
 
-// True when the process was started on the board at root (its environment names it), so that a stale
-// entry whose number now belongs to some other process is left alone.
-bool RunsOnBoard(pid_t pid, const std::string& root) {
+// A program of the board at root: one running a file inside the root (the launcher, the main program,
+// an update's program), or one that a program of the board started (a script and what it starts in
+// turn), which carries the root and the board's mark in its environment. A program of the machine
+// that only knows the root (a simulator, whatever powers the board) is none.
+bool IsBoardProgram(pid_t pid, const std::string& root, const std::string& realRoot) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  std::vector<char> file(4096);
+  const ssize_t n = readlink((proc + "/exe").c_str(), file.data(), file.size() - 1);
+  if (n > 0 && std::string(file.data(), static_cast<size_t>(n)).rfind(realRoot + "/", 0) == 0) return true;
   std::string environ;
-  if (!panel::ReadTextFile("/proc/" + std::to_string(pid) + "/environ", environ)) return false;
-  const std::string wanted = "PANEL_ROOT=" + root;
+  if (!panel::ReadTextFile(proc + "/environ", environ)) return false;
+  const std::string wantedRoot = "PANEL_ROOT=" + root;
+  const std::string mark = std::string(panel::kStartedOnBoard) + "=1";
+  bool onRoot = false;
+  bool marked = false;
   for (size_t start = 0; start < environ.size();) {
     size_t end = environ.find('\0', start);
     if (end == std::string::npos) end = environ.size();
-    if (environ.compare(start, end - start, wanted) == 0) return true;
+    const std::string entry = environ.substr(start, end - start);
+    onRoot = onRoot || entry == wantedRoot;
+    marked = marked || entry == mark;
     start = end + 1;
   }
-  return false;
+  return onRoot && marked;
 }
 
-// A reset stops every program of the board, not only the one that asked for it: the other programs
-// that publish windows under run/windows/ are killed first.
+// A reset stops every program of the board, not only the one that asked for it: the others are killed
+// first, also those without a window that hang.
 void EndOtherPrograms(const std::string& root) {
-  DIR* dir = opendir((root + "/run/windows").c_str());
+  if (root.empty()) return;
+  std::error_code error;
+  const std::string realRoot = std::filesystem::weakly_canonical(root, error).string();
+  DIR* dir = opendir("/proc");
   if (!dir) return;
   while (dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    const std::string suffix = ".tree";
-    if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
-    pid_t pid = static_cast<pid_t>(std::atoi(name.c_str()));
-    if (pid <= 0 || pid == getpid() || !RunsOnBoard(pid, root)) continue;
+    const std::string name = entry->d_name;
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = static_cast<pid_t>(std::atoi(name.c_str()));
+    if (pid <= 0 || pid == getpid() || !IsBoardProgram(pid, root, realRoot)) continue;
     kill(pid, SIGKILL);
   }
   closedir(dir);

@@ -1,7 +1,9 @@
 #include "Process.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -94,14 +96,26 @@ private:
   std::shared_ptr<ProcessState> m_state;
 };
 
-// A program of the board that this one did not start, opened by its id to learn its file.
+// A program of the board that this one did not start, opened by its id: held through a process
+// descriptor, so that once it has ended no later program that gets its number is taken for it.
 class OpenedProcess : public panel::KernelObject {
 public:
-  explicit OpenedProcess(pid_t pid) : m_pid(pid) {}
+  OpenedProcess(pid_t pid, int descriptor) : m_pid(pid), m_descriptor(descriptor) {}
+  ~OpenedProcess() override { close(m_descriptor); }
+  OpenedProcess(const OpenedProcess&) = delete;
+  OpenedProcess& operator=(const OpenedProcess&) = delete;
+
   pid_t Pid() const { return m_pid; }
+  // Ended, also while its parent has still to reap it.
+  bool Ended() const {
+    pollfd ended{m_descriptor, POLLIN, 0};
+    return poll(&ended, 1, 0) != 0;
+  }
+  void Terminate() const { syscall(SYS_pidfd_send_signal, m_descriptor, SIGKILL, nullptr, 0); }
 
 private:
   pid_t m_pid;
+  int m_descriptor;
 };
 
 std::vector<std::u16string> SplitWords(const char16_t* text) {
@@ -127,14 +141,18 @@ std::vector<std::u16string> SplitWords(const char16_t* text) {
   return words;
 }
 
-// The environment for a child: ours, with the root in force (it may be a test's override).
+// The environment for a child: ours, with the root in force (it may be a test's override) and the
+// mark of a program the board started.
 std::vector<std::string> ChildEnvironment() {
   GetTickCount();  // makes the production clock publish PANEL_TIME_BASE when time is scaled
   std::vector<std::string> env;
+  const std::string mark = std::string(panel::kStartedOnBoard) + "=1";
   for (char** e = environ; e && *e; ++e) {
-    if (std::string(*e).compare(0, 11, "PANEL_ROOT=") != 0) env.emplace_back(*e);
+    const std::string entry = *e;
+    if (entry.compare(0, 11, "PANEL_ROOT=") != 0 && entry != mark) env.push_back(entry);
   }
   env.push_back("PANEL_ROOT=" + panel::PanelRoot());
+  env.push_back(mark);
   return env;
 }
 
@@ -154,11 +172,11 @@ std::string ExecutablePath(const std::string& process = "self") {
   return n > 0 ? std::string(buffer.data(), static_cast<size_t>(n)) : std::string();
 }
 
-// The process a handle of OpenProcess or CreateProcessW stands for; 0 for any other value, -1 for a
-// started one that has ended (its id may already be another program's).
+// The process a handle of OpenProcess or CreateProcessW stands for; 0 for any other value, -1 for one
+// that has ended (its id may already be another program's).
 pid_t ProcessOf(HMODULE module) {
   HANDLE handle = module;
-  if (auto* opened = panel::HandleAs<OpenedProcess>(handle)) return opened->Pid();
+  if (auto* opened = panel::HandleAs<OpenedProcess>(handle)) return opened->Ended() ? -1 : opened->Pid();
   if (auto* started = panel::HandleAs<ProcessObject>(handle)) {
     return started->ExitCode() == STILL_ACTIVE ? started->Pid() : -1;
   }
@@ -241,6 +259,10 @@ BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode) {
 }
 
 BOOL TerminateProcess(HANDLE process, UINT exitCode) {
+  if (auto* opened = panel::HandleAs<OpenedProcess>(process)) {
+    opened->Terminate();
+    return TRUE;
+  }
   auto* p = panel::HandleAs<ProcessObject>(process);
   if (!p) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -252,11 +274,12 @@ BOOL TerminateProcess(HANDLE process, UINT exitCode) {
 
 HANDLE OpenProcess(DWORD, BOOL, DWORD processId) {
   const pid_t pid = static_cast<pid_t>(processId);
-  if (pid <= 0 || (kill(pid, 0) != 0 && errno != EPERM)) {
+  const int descriptor = pid > 0 ? static_cast<int>(syscall(SYS_pidfd_open, pid, 0)) : -1;
+  if (descriptor < 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  return panel::RegisterHandle(new OpenedProcess(pid));
+  return panel::RegisterHandle(new OpenedProcess(pid, descriptor));
 }
 
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {
@@ -275,9 +298,11 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {
     path = ModuleOverride();
   }
   if (path.IsEmpty()) {
-    const std::string file = process < 0              ? std::string()
-                             : process == getpid() ? ExecutablePath()
-                                                   : ExecutablePath(std::to_string(process));
+    std::string file = process < 0              ? std::string()
+                       : process == getpid() ? ExecutablePath()
+                                             : ExecutablePath(std::to_string(process));
+    // Read from the number of a program that ended meanwhile: perhaps another program's file.
+    if (ProcessOf(module) < 0) file.clear();
     if (file.empty()) {
       SetLastError(ERROR_INVALID_HANDLE);  // the program has ended
       return 0;

@@ -2,7 +2,9 @@
 // mapped into the root and started with posix_spawn), and every program asks for its own path with
 // GetModuleFileNameW to find the files beside it. A started program inherits the environment, with
 // PANEL_ROOT set to the root in force and the clock's PANEL_TIME_SCALE/PANEL_TIME_BASE, so it lives on
-// the same board and runs on the same time. Callable from any thread.
+// the same board and runs on the same time, and PANEL_STARTED_ON_BOARD=1, which marks it (a script,
+// and what it starts in turn, too) as a program of the board that a reboot ends. Callable from any
+// thread.
 //
 // A started process is reaped by the layer as soon as it ends, whether or not anybody holds or waits on
 // its handles (the launcher closes them at once), so no ended child lingers.
@@ -43,12 +45,15 @@ BOOL CreateProcessW(LPCWSTR application, LPWSTR commandLine, LPSECURITY_ATTRIBUT
 // STILL_ACTIVE (259) while it runs, then its exit status; a process ended by TerminateProcess reports the
 // code given there, one ended by another signal 128 + the signal number.
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
-// Kills the process (SIGKILL); TRUE also when it had already ended.
+// Kills the process (SIGKILL), one started (CreateProcessW) or opened (OpenProcess); TRUE also when it
+// had already ended, and then no other program is hit.
 BOOL TerminateProcess(HANDLE process, UINT exitCode);
 
-// A handle to a running program of the board by its id (GetWindowThreadProcessId), for its file name:
-// as on CE, the handle may be given to GetModuleFileNameW as the module. Close it with CloseHandle.
-// Null with ERROR_INVALID_PARAMETER when no such process runs.
+// A handle to a running program of the board by its id (GetWindowThreadProcessId, a tool-help
+// snapshot), for its file name and TerminateProcess: as on CE, the handle may be given to
+// GetModuleFileNameW as the module. It stays the program it was opened for, also after that one has
+// ended and its id is given to another. Close it with CloseHandle. Null with ERROR_INVALID_PARAMETER
+// when no such process runs.
 HANDLE OpenProcess(DWORD access, BOOL inheritHandle, DWORD processId);
 // The running program's CE path ("\ResidentFlash\Quellora\Quellora.exe") for module null, or that of the
 // program behind a process handle (OpenProcess, CreateProcessW); copies at most size - 1 characters and
@@ -58,6 +63,9 @@ HANDLE OpenProcess(DWORD access, BOOL inheritHandle, DWORD processId);
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size);
 
 namespace panel {
+
+// The environment variable that marks a program started by a program of the board.
+constexpr char kStartedOnBoard[] = "PANEL_STARTED_ON_BOARD";
 
 // Tests: the path GetModuleFileNameW reports from now on; an empty path returns to the real one.
 void SetModulePath(const CString& cePath);

@@ -148,38 +148,48 @@ TEST_F(LauncherFixture, ClosesOneErrorBoxOnTicks1_11_21) {
                                                             u"应用程序错误"}));
 }
 
-TEST_F(LauncherFixture, AStagedProgramLeftRunning_IsClosedUntilItHasEnded_ThenTheInstalledOneStarts) {
-  // A launcher ended during an update's check left the staged program starting, its window not up yet.
-  m_dlg.stagedProcess = ThisProcess();
-  Open();
-  EXPECT_EQ(StartsOf(kInstalled), 0);  // it holds the single instance
-  ToRunMode();
-  // What it reports is no heartbeat, and no version of the installation.
-  for (int second = 0; second < 5; ++second) {
-    Report(205, 0, 110, 0);
+// A launcher ended during an update's check left the staged program starting, its window not up yet.
+// It is asked to close on every tick; one that has not closed 5 s after the first ask (hung, perhaps
+// without a window) is ended for good. Only then does the installed program start, and only its
+// reports count.
+TEST_F(LauncherFixture, AStagedProgramLeftRunning_IsClosed_OrEndedAfterFiveSeconds_ThenTheInstalledOneStarts) {
+  struct Case {
+    const char* name;
+    int windowOnTick;  // its window comes up before this tick and closes when asked; 0: never
+    int goneAfterTick;
+    bool endedForGood;
+  };
+  const Case cases[] = {
+      {"it closes when its window is up", 3, 3, false},
+      {"it hangs without a window", 0, 5, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestLauncherDlg dlg;
+    dlg.stagedProcess = ThisProcess();
+    StandInWindows windows;
+    ASSERT_TRUE(dlg.Create(CLauncherDlg::IDD));  // asked for the first time
+    EXPECT_EQ(dlg.starts.size(), 0u);  // it holds the single instance
+    for (int tick = 1; tick <= c.goneAfterTick; ++tick) {
+      if (tick == c.windowOnTick) windows.Add(u"Quellora");
+      // What it reports is no report of the installation.
+      dlg.SendMessage(WM_STATUS_REPORT, StatusReportWParam(205, 0), StatusReportLParam(110, STATUS_CMD_COUNT_EXIT));
+      Tick();
+      EXPECT_EQ(dlg.Command1Count(), 0) << tick;
+      EXPECT_EQ(dlg.starts.size(), 0u) << tick;
+    }
+    EXPECT_EQ(StandInWindows::Closed(), c.windowOnTick ? std::vector<CString>{u"Quellora"} : std::vector<CString>{});
+    EXPECT_EQ(dlg.ended, c.endedForGood ? std::vector<DWORD>{ThisProcess()} : std::vector<DWORD>{});
+    dlg.stagedProcess = 0;  // gone
     Tick();
+    EXPECT_EQ(dlg.starts, std::vector<CString>{kInstalled});
+    dlg.SendMessage(WM_STATUS_REPORT, StatusReportWParam(205, 0), StatusReportLParam(110, STATUS_CMD_COUNT_EXIT));
+    EXPECT_EQ(dlg.Command1Count(), 1);
+    Tick(5);
+    EXPECT_EQ(dlg.starts.size(), 1u);
+    EXPECT_EQ(dlg.ended.size(), c.endedForGood ? 1u : 0u);
+    dlg.DestroyWindow();
   }
-  EXPECT_EQ(m_dlg.HeartbeatCountdown(), 84);
-  EXPECT_EQ(Text(kText), u"Version:");
-  // Its window comes up: it is asked to close, on every tick until it has ended.
-  StandInWindows windows;
-  windows.Add(u"Quellora");
-  Tick();
-  EXPECT_EQ(StandInWindows::Closed(), std::vector<CString>{u"Quellora"});
-  windows.Add(u"Quellora");
-  Tick();
-  EXPECT_EQ(StandInWindows::Closed(), (std::vector<CString>{u"Quellora", u"Quellora"}));
-  EXPECT_EQ(StartsOf(kInstalled), 0);
-  // Ended: the installed program starts at once, and supervision counts from that start.
-  m_dlg.stagedProcess = 0;
-  Tick();
-  EXPECT_EQ(StartsOf(kInstalled), 1);
-  EXPECT_EQ(m_dlg.HeartbeatCountdown(), 89);
-  Report(205, 0, 110, 0);
-  EXPECT_EQ(m_dlg.HeartbeatCountdown(), 90);
-  EXPECT_EQ(Text(kText), u"SW:V2.05\r\nDB:V1.10");
-  Tick(5);
-  EXPECT_EQ(StartsOf(kInstalled), 1);
 }
 
 TEST_F(LauncherFixture, EnterAndEscOnlyHide_ExitEndsTheLauncher) {

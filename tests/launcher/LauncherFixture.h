@@ -26,14 +26,30 @@ public:
   // The program running from the staging folder, as the launcher's look at the board's processes finds
   // it: this process, whose stand-in windows play its windows, or none.
   DWORD stagedProcess = 0;
+  // The process of the staged program started for its check, as the launcher keeps it: an event that
+  // stands for it, set when it ends (null, with stagedStarts false, for one that did not start).
+  bool stagedStarts = true;
+  HANDLE stagedRun = nullptr;
+  // Staged programs ended for good, by id.
+  std::vector<DWORD> ended;
 
 protected:
   bool Start(const CString& path) override {
     starts.push_back(path);
     return true;
   }
+  HANDLE StartWatched(const CString& path, DWORD* processId) override {
+    starts.push_back(path);
+    *processId = 0;
+    stagedRun = stagedStarts ? CreateEventW(nullptr, TRUE, FALSE, nullptr) : nullptr;
+    return stagedRun;
+  }
   DWORD ProgramEndWaitMs() const override { return 0; }
   DWORD StagedProgramProcess() const override { return stagedProcess; }
+  void EndStagedProcess(DWORD processId) override {
+    ended.push_back(processId);
+    stagedProcess = 0;
+  }
 };
 
 class LauncherFixture : public ::testing::Test {
@@ -72,9 +88,10 @@ protected:
     m_dlg.SendMessage(WM_STATUS_REPORT, StatusReportWParam(software, test), StatusReportLParam(table, command));
   }
 
-  CString Text(int id) {
+  CString Text(int id) { return Text(m_dlg, id); }
+  static CString Text(CDialog& dlg, int id) {
     CString text;
-    m_dlg.GetDlgItemText(id, text);
+    dlg.GetDlgItemText(id, text);
     return text;
   }
   bool Enabled(int id) { return m_dlg.GetDlgItem(id)->IsWindowEnabled() != FALSE; }

@@ -2,6 +2,8 @@
 // main program (the real one, or a stand-in that sends the status message), supervises it and installs
 // an update from a medium folder of the root.
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -56,6 +58,19 @@ bool Ended(pid_t pid) {
   panel::ReadTextFile("/proc/" + std::to_string(pid) + "/stat", stat);
   size_t close = stat.rfind(')');
   return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+}
+
+// Starts a program of the machine, outside the layer, with the board's root in its environment.
+pid_t SpawnWithRoot(const TempRoot& root, std::vector<std::string> args) {
+  std::vector<std::string> env{"PANEL_ROOT=" + root.Path(), "PATH=/usr/bin:/bin"};
+  std::vector<char*> argv;
+  std::vector<char*> envp;
+  for (auto& a : args) argv.push_back(a.data());
+  for (auto& e : env) envp.push_back(e.data());
+  argv.push_back(nullptr);
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  return posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) == 0 ? pid : 0;
 }
 
 class LauncherEndToEnd : public ::testing::Test {
@@ -285,6 +300,95 @@ protected:
     return values;
   }
 
+  // An update whose program never reports, on a board whose real main program is installed and
+  // running: the medium's program is the stand-in in the mode given. The board's clock (at the scale
+  // in force) starts when the launcher shows the text `from`, `fromBefore` board seconds before the
+  // moment that counts; within `within` board seconds of that moment the installed program must run
+  // and be supervised, the staged one gone. Then, past a whole heartbeat countdown, the same installed
+  // program runs, no reboot was asked, and its folder is byte for byte what it was. What the screen
+  // said: the check, the timeout text on a window that is up, then, hidden, the installed program's
+  // versions; never the install.
+  void BrokenUpdateComesBack(const char* mode, int scale, const std::string& from, int fromBefore, int within) {
+    const std::string checking = "Step 4:Check the program, please wait!";
+    const std::string timeout = "Error!update timeout!please check!";
+    // The installed program's versions, as its own report has them.
+    auto versions = [](const std::string& text) {
+      return text.rfind("SW:V2.05", 0) == 0 && text.find("DB:V") != std::string::npos;
+    };
+    TempRoot root;
+    BoardGuard guard{this};
+    ASSERT_NO_FATAL_FAILURE(RunInstalledAndOfferItsCopy(root, ""));
+    fs::copy_file(STANDIN_EXE, root / "Storage Card/ABackup/Quellora.exe", fs::copy_options::overwrite_existing);
+    panel::WriteTextFile(root / "standin.cfg", std::string("mode ") + mode);
+    const auto installed = InstallationFiles(root);
+    StartLauncher();
+    ASSERT_NO_FATAL_FAILURE(AcceptWhenAsked());
+
+    // What the launcher's window says, each change with the board second it came and whether the
+    // window was up.
+    struct Shown {
+      std::string text;
+      double at;
+      bool visible;
+    };
+    std::vector<Shown> shown;
+    const auto begin = std::chrono::steady_clock::now();
+    auto boardSeconds = [&] {
+      return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() * scale;
+    };
+    auto watch = [&] {
+      const std::string now = LauncherText();
+      if (shown.empty() || shown.back().text != now) {
+        shown.push_back({now, boardSeconds(), IsWindowVisible(FindWindowW(nullptr, u"Brimcourt")) != FALSE});
+      }
+      return now;
+    };
+    auto seen = [&](const std::string& text) -> const Shown* {
+      for (const Shown& s : shown) {
+        if (s.text == text) return &s;
+      }
+      return nullptr;
+    };
+    ASSERT_TRUE(WaitUntil([&] { watch(); return seen(from) != nullptr; }, 700000 / scale)) << LauncherText();
+    const double moment = seen(from)->at + fromBefore;
+    auto back = [&] {
+      return versions(watch()) && MainProgramFile(root) == kInstalled && ProgramsRunningFrom(root, kStaged).empty();
+    };
+    const bool cameBack = WaitUntil(back, static_cast<int>((moment + within - boardSeconds()) * 1000 / scale));
+    std::string told;
+    for (const Shown& s : shown) {
+      told += "\n  " + std::to_string(static_cast<int>(s.at)) + " s " + (s.visible ? "shown " : "hidden ") + s.text;
+    }
+    EXPECT_TRUE(cameBack) << "board second " << boardSeconds() - moment << " after the moment; the launcher said:" << told;
+
+    std::vector<std::string> order;
+    for (const Shown& s : shown) {
+      if (s.text == checking || s.text == timeout) order.push_back(s.text);
+      if (versions(s.text)) order.push_back("versions");
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{checking, timeout, "versions"})) << told;
+    if (const Shown* t = seen(timeout)) {
+      EXPECT_TRUE(t->visible) << told;
+    }
+    for (const Shown& s : shown) {
+      if (versions(s.text)) {
+        EXPECT_FALSE(s.visible) << told;
+      }
+    }
+    EXPECT_EQ(seen("Step 5:Removing files, please wait!"), nullptr) << told;
+    EXPECT_EQ(seen("Update Finished!please remove the U Disk!"), nullptr) << told;
+
+    const std::vector<pid_t> running = ProgramsRunningFrom(root, kInstalled);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100000 / scale));
+    EXPECT_EQ(ProgramsRunningFrom(root, kInstalled), running);
+    EXPECT_EQ(running.size(), 1u);
+    EXPECT_TRUE(ProgramsRunningFrom(root, kStaged).empty());
+    EXPECT_TRUE(versions(LauncherText())) << LauncherText();
+    EXPECT_EQ(WaitForSingleObject(m_launcher.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_FALSE(fs::exists(root / "board/reboot"));
+    EXPECT_TRUE(InstallationFiles(root) == installed) << "the installed folder changed";
+  }
+
   panel::HeadlessScreen m_screen;
   ScopedEnv m_display{"PANEL_DISPLAY", "headless"};
   PROCESS_INFORMATION m_launcher{};
@@ -324,6 +428,25 @@ TEST_F(LauncherEndToEnd, RepeatedRestarts_RebootTheBoard_WhichEndsEveryProgram) 
   Prepare(root, true);
   root.Write("board/processor", "0\n");  // Corvalin: the reboot goes through its watchdog
   panel::WriteTextFile(root / "standin.cfg", "mode silent");
+  // Hung programs of the board without a window: one from a file of the root, one a script whose
+  // shell has become another program of the machine.
+  fs::create_directories(root / "ResidentFlash/Hung");
+  fs::copy_file("/bin/sleep", root / "ResidentFlash/Hung/Hung.exe");
+  root.Write("ResidentFlash/Hung/hung.sh", "#!/bin/sh\nexec sleep 600\n");
+  fs::permissions(root / "ResidentFlash/Hung/hung.sh", fs::perms(0755));
+  std::vector<pid_t> hung;
+  for (const char16_t* program : {u"\\ResidentFlash\\Hung\\Hung.exe", u"\\ResidentFlash\\Hung\\hung.sh"}) {
+    STARTUPINFOW startup{sizeof(startup)};
+    PROCESS_INFORMATION info{};
+    WCHAR seconds[] = u"600";
+    ASSERT_TRUE(CreateProcessW(program, seconds, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    hung.push_back(static_cast<pid_t>(info.dwProcessId));
+  }
+  // A program of the machine that only knows the board's root, as the simulators do: not the board's.
+  const pid_t beside = SpawnWithRoot(root, {"/bin/sleep", "600"});
+  ASSERT_GT(beside, 0);
   StartLauncher();
   HWND main = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (main = FindWindowW(nullptr, u"Quellora")) != nullptr; }, 10000));
@@ -333,6 +456,10 @@ TEST_F(LauncherEndToEnd, RepeatedRestarts_RebootTheBoard_WhichEndsEveryProgram) 
   EXPECT_TRUE(panel::ReadTextFile(root / "board/reboot", reboot));
   EXPECT_EQ(reboot, "watchdog\n");
   EXPECT_TRUE(WaitUntil([&] { return Ended(PidOf(main)); }, 5000));
+  for (pid_t pid : hung) EXPECT_TRUE(WaitUntil([&] { return Ended(pid); }, 5000)) << pid;
+  EXPECT_FALSE(Ended(beside));
+  kill(beside, SIGKILL);
+  waitpid(beside, nullptr, 0);
 }
 
 TEST_F(LauncherEndToEnd, RealMainProgram_StartedRestartedAfterKillAndClosedForAnUpdate) {
@@ -586,6 +713,20 @@ TEST_F(LauncherEndToEnd, RealMainProgram_CopyFailingPartWay_EndsTheUpdate_TheIns
     const auto log = DebugLines(root, "Brimcourt");
     EXPECT_NE(log.find("update copy: cannot copy "), std::string::npos) << log;
   }
+}
+
+// The medium's program hangs at once: no window, no single instance, no report. From the update's
+// limit (the timeout text stands from 99 s before it) it is asked to close, then ended.
+TEST_F(LauncherEndToEnd, StagedProgramThatHangs_TheInstallationRunsOnSupervisedSoonAfterTheLimit_NoReboot) {
+  ScopedEnv scale("PANEL_TIME_SCALE", "20");
+  BrokenUpdateComesBack("stall", 20, "Error!update timeout!please check!", 99, 60);
+}
+
+// The medium's program exits at once with code 1: the check has failed when it has ended, a second
+// after the check was announced.
+TEST_F(LauncherEndToEnd, StagedProgramThatExits_TheInstallationRunsOnSupervisedAtOnce_NoReboot) {
+  ScopedEnv scale("PANEL_TIME_SCALE", "5");
+  BrokenUpdateComesBack("fail", 5, "Step 4:Check the program, please wait!", 1, 30);
 }
 
 TEST_F(LauncherEndToEnd, HungMainProgram_TheBoundOfEachSendIsBoardTime) {

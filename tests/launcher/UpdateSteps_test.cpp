@@ -2,6 +2,7 @@
 // the question, the copy, the carry-over, the check of the staged program and the install.
 #include "UpdateFixture.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -220,7 +221,7 @@ TEST_F(UpdateSteps, RefusedAtTheCheck_TheTimeoutTextStands_AndTheInstalledProgra
   EXPECT_EQ(StartsOf(kInstalled), 2);  // supervision counts from that start
 }
 
-TEST_F(UpdateSteps, StagedProgramAtTheCheck_IsLeftToIt_AtTheLimitClosedBeforeTheInstalledOneStarts) {
+TEST_F(UpdateSteps, StagedProgramAtTheCheck_IsLeftToIt_AtTheLimitClosedOrEnded_ThenTheInstalledOneCounts) {
   InstalledAndUpdate();
   AcceptUpdate();
   Tick(4);
@@ -237,12 +238,93 @@ TEST_F(UpdateSteps, StagedProgramAtTheCheck_IsLeftToIt_AtTheLimitClosedBeforeThe
   Tick();  // the limit: the staged program is asked to close, the installed one waits for its end
   EXPECT_EQ(m_dlg.Step(), 100);
   EXPECT_EQ(StandInWindows::Closed(), std::vector<CString>{u"Quellora"});
-  Tick(3);
+  // Its window went, the program did not: it hangs. Asked on each tick, it is ended 5 s after the first.
+  Tick(4);
+  EXPECT_TRUE(m_dlg.ended.empty());
   EXPECT_EQ(StartsOf(kInstalled), 1);  // at the launcher's start only
-  m_dlg.stagedProcess = 0;
+  Report(204, 0, 109, 0);  // still its word: no heartbeat
   Tick();
+  EXPECT_EQ(m_dlg.ended, std::vector<DWORD>{ThisProcess()});
+  EXPECT_EQ(StartsOf(kInstalled), 1);
+  Tick();  // gone: the installed program starts, and its reports count
   EXPECT_EQ(StartsOf(kInstalled), 2);
   EXPECT_EQ(m_dlg.HeartbeatCountdown(), 89);
+  Report(205, 0, 110, 0);
+  EXPECT_EQ(m_dlg.HeartbeatCountdown(), 90);
+  EXPECT_EQ(Text(kText), u"SW:V2.05\r\nDB:V1.10");
+  for (int second = 0; second < 100; ++second) {
+    Report(205, 0, 110, 0);
+    Tick();
+  }
+  EXPECT_EQ(StartsOf(kInstalled), 2);  // reporting, it is left alone
+  EXPECT_EQ(m_reboots, 0);
+}
+
+// A staged program that has ended, or never started, without reporting can never pass its check: the
+// attempt ends on the next second with the timeout text, the installation untouched and started again.
+// One that was refused and then closed waits for the limit, as a later report may still pass it.
+TEST_F(UpdateSteps, StagedProgramEndedBeforeItsReport_FailsTheCheckAtOnce) {
+  const CString timeout = u"Error!update timeout!please check!";
+  struct Case {
+    const char* name;
+    bool starts;
+    bool refusedFirst;
+  };
+  const Case cases[] = {
+      {"ended", true, false},
+      {"did not start", false, false},
+      {"refused, then ended", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestLauncherDlg dlg;
+    InstalledAndUpdate();
+    dlg.stagedStarts = c.starts;
+    ASSERT_NO_FATAL_FAILURE(ReachCarryOver(dlg));
+    Tick(2);  // carry-over, announce
+    EXPECT_EQ(Text(dlg, kText), u"Step 4:Check the program, please wait!");
+    Tick();  // started
+    ASSERT_EQ(dlg.Step(), 8);
+    if (c.starts) {
+      Tick(3);
+      ASSERT_EQ(dlg.Step(), 8);  // it runs
+      if (c.refusedFirst) {
+        dlg.SendMessage(WM_STATUS_REPORT, StatusReportWParam(204, 0), StatusReportLParam(109, 0));
+        Tick();
+      }
+      SetEvent(dlg.stagedRun);  // it ends
+    }
+    const int installedStarts = static_cast<int>(std::count(dlg.starts.begin(), dlg.starts.end(), CString(kInstalled)));
+    Tick();
+    if (c.refusedFirst) {
+      Tick(10);
+      EXPECT_EQ(dlg.Step(), 8);
+      EXPECT_EQ(Text(dlg, kText), u"Step 5:Removing files, please wait!");
+      dlg.DestroyWindow();
+      continue;
+    }
+    EXPECT_EQ(dlg.Step(), 10);
+    EXPECT_EQ(Text(dlg, kText), timeout);
+    EXPECT_TRUE(dlg.IsWindowVisible());
+    EXPECT_TRUE(dlg.GetDlgItem(kHide)->IsWindowEnabled());
+    EXPECT_TRUE(dlg.GetDlgItem(kExit)->IsWindowEnabled());
+    EXPECT_EQ(std::count(dlg.starts.begin(), dlg.starts.end(), CString(kInstalled)), installedStarts + 1);
+    EXPECT_EQ(Program("ResidentFlash/Quellora"), "old program");
+    EXPECT_EQ(Values("ResidentFlash/Quellora", 0), (std::vector<std::string>{"1", "204", "109", "5"}));
+    EXPECT_EQ(Program("ResidentFlash/ABackup"), "new program");  // what was staged stays, as at the limit
+    // The finishing seconds show it, then the window hides and supervision counts the installed program.
+    Tick(18);
+    EXPECT_EQ(Text(dlg, kText), timeout);
+    EXPECT_TRUE(dlg.IsWindowVisible());
+    Tick();
+    EXPECT_EQ(dlg.Step(), 100);
+    EXPECT_FALSE(dlg.IsWindowVisible());
+    EXPECT_EQ(dlg.Answer(), -1);
+    dlg.SendMessage(WM_STATUS_REPORT, StatusReportWParam(204, 0), StatusReportLParam(109, 0));
+    EXPECT_EQ(Text(dlg, kText), u"SW:V2.04\r\nDB:V1.09");
+    EXPECT_EQ(dlg.HeartbeatCountdown(), 90);
+    dlg.DestroyWindow();
+  }
 }
 
 TEST_F(UpdateSteps, CopyNotWhole_EndsTheUpdateAtOnce_NothingStaged_TheUntouchedInstallationStartsAgain) {

@@ -169,7 +169,7 @@ TEST(Process, ClosedHandles_EndedProgramLeavesNoZombie) {
   EXPECT_FALSE(fs::exists(proc));
 }
 
-TEST(Process, OpenedProgram_NamesItsFile_UntilItEnds) {
+TEST(Process, OpenedProgram_NamesItsFile_AndIsEndedThroughIt) {
   TempRoot root;
   fs::create_directories(root / "ResidentFlash/ABackup");
   fs::copy_file("/bin/sleep", root / "ResidentFlash/ABackup/Quellora.exe");
@@ -187,10 +187,15 @@ TEST(Process, OpenedProgram_NamesItsFile_UntilItEnds) {
   GetModuleFileNameW(info.hProcess, path, MAX_PATH);
   EXPECT_EQ(CString(path), u"\\ResidentFlash\\ABackup\\Quellora.exe");
 
-  TerminateProcess(info.hProcess, 1);
+  // Ended through the opened handle, as a program ends one it did not start.
+  EXPECT_TRUE(TerminateProcess(opened, 1));
   ASSERT_EQ(WaitForSingleObject(info.hProcess, 5000), WAIT_OBJECT_0);
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeProcess(info.hProcess, &code));
+  EXPECT_EQ(code, 128u + 9u);
   EXPECT_EQ(GetModuleFileNameW(opened, path, MAX_PATH), 0u);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_TRUE(TerminateProcess(opened, 1));  // already ended: nothing to do
   EXPECT_TRUE(CloseHandle(opened));
   EXPECT_EQ(OpenProcess(0, FALSE, info.dwProcessId), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));

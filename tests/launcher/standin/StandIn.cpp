@@ -2,8 +2,10 @@
 // "Quellora"), a top-level window "Quellora" with an "EXIT" button, and every 500 ms the status message
 // to the window "Brimcourt". What it reports is read from $PANEL_ROOT/standin.cfg at each send, so a
 // test can change it while it runs:
-//   software 205 | test 0 | table 110 | command 0 | mode send | silent | hang
-// (hang: no reports, and the first WM_CLOSE is never answered; nothing else is either from then on)
+//   software 205 | test 0 | table 110 | command 0 | mode send | silent | hang | stall | fail
+// (hang: no reports, and the first WM_CLOSE is never answered; nothing else is either from then on;
+// read at start: stall hangs at once, before its single instance and its window, fail exits at once
+// with code 1, both without a log line)
 // Each start is appended to $PANEL_ROOT/standin.log as "start <pid> <program path> <value of ID 3>",
 // the value read from the t_System0 of the database beside it.
 #include <sqlite3.h>
@@ -76,6 +78,11 @@ LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 int main() {
+  const std::string mode = Config()["mode"];
+  if (mode == "fail") return 1;
+  if (mode == "stall") {
+    for (;;) std::this_thread::sleep_for(std::chrono::seconds(60));
+  }
   HANDLE instance = CreateMutexW(nullptr, FALSE, u"Quellora");
   if (!instance || GetLastError() == ERROR_ALREADY_EXISTS) return 0;
   WCHAR self[260] = {};
