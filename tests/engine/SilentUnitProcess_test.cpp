@@ -46,9 +46,7 @@ constexpr int kPowerY = 238;
 class SilentOutdoorUnitEndToEnd : public ::testing::Test {
 protected:
   void SetUp() override {
-    const std::string prepare = std::string(QUELLORA_SOURCE_DIR) + "/tools/make-root.sh " + QUELLORA_BINARY_DIR +
-                                " " + m_root.Path() + " > /dev/null";
-    ASSERT_EQ(std::system(prepare.c_str()), 0);
+    ASSERT_TRUE(m_root.Install());
     setenv("PANEL_DISPLAY", "headless", 1);
     // The parameter tables of an earlier start, then: switched off, a WiFi module that the server may
     // change settings through.

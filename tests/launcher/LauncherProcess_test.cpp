@@ -89,9 +89,7 @@ protected:
 
   // A board root as `make run` prepares it, the main program optionally replaced by the stand-in.
   void Prepare(const TempRoot& root, bool standIn) {
-    const std::string prepare = std::string(QUELLORA_SOURCE_DIR) + "/tools/make-root.sh " + QUELLORA_BINARY_DIR +
-                                " " + root.Path() + " > /dev/null";
-    ASSERT_EQ(std::system(prepare.c_str()), 0);
+    ASSERT_TRUE(root.Install());
     if (standIn) fs::copy_file(STANDIN_EXE, root / "ResidentFlash/Quellora/Quellora.exe", fs::copy_options::overwrite_existing);
   }
 

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "Paths.h"
@@ -23,6 +24,12 @@ TempRoot::~TempRoot() {
 
 void TempRoot::Write(const std::string& relative, const std::string& contents) const {
   panel::WriteTextFile(m_path + "/" + relative, contents);
+}
+
+bool TempRoot::Install() const {
+  const std::string prepare =
+      std::string(QUELLORA_SOURCE_DIR) + "/tools/make-root.sh " + QUELLORA_BINARY_DIR + " " + m_path + " > /dev/null";
+  return std::system(prepare.c_str()) == 0;
 }
 
 }  // namespace testing_support

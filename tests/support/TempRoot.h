@@ -18,6 +18,9 @@ public:
   std::string operator/(const std::string& relative) const { return m_path + "/" + relative; }
   // Writes a file inside the root, creating its folders.
   void Write(const std::string& relative, const std::string& contents) const;
+  // Fills the root as `make run` prepares it: the installed programs, board libraries, resources, the
+  // delivered database and the board files. False when the preparing script failed.
+  bool Install() const;
 
 private:
   std::string m_path;
