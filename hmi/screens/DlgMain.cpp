@@ -449,9 +449,12 @@ void DlgMain::DrawUnitModel9(int first) {
   StyleIcon(kHeatingIcon, 124);
   StyleIcon(kPower, 228);
   Hide(kHoldIcon);
-  Place(kRoomTemp, 220, 130);
-  Place(kAmbientTemp, 75, 180);
-  Place(kTankTemp, 390, 180);
+  // The values stand on plates, the widest ("-25.5℃", "100.0℃") clear of the rounded ends; each plate
+  // as high as its font's line, so the text drawn from its top sits in the middle. The tank's plate
+  // stands under the tank, clear of the screen's edge and of the menu tile below.
+  Place(kRoomTemp, 220, 128, 110, 29);
+  Place(kAmbientTemp, 75, 174, 90, 24);
+  Place(kTankTemp, 368, 174, 90, 24);
   Place(kCompressor, 136, 250);
   Skin(kClock, 265, 251, 275);
   Skin(kCompressor, 265, 251, 275);
@@ -482,10 +485,11 @@ void DlgMain::DrawUnitModel3(int first) {
   Place(kHeatingIcon, 78, 151, 60, 60);
   Place(kCircuit2Icon, 264, 151, 60, 60);
   Place(kAmbientTemp, 40, 40, 50, 20);
-  Place(1015, 140, 90, 70, 20);
-  Place(1017, 140, 177, 70, 20);
-  Place(1019, 320, 90, 70, 20);
-  Place(1021, 320, 177, 70, 20);
+  // Wide enough for a tank at "100.0℃".
+  Place(1015, 140, 90, 74, 20);
+  Place(1017, 140, 177, 74, 20);
+  Place(1019, 320, 90, 74, 20);
+  Place(1021, 320, 177, 74, 20);
   StyleIcon(kHeatingIcon, 163);
   StyleIcon(kCircuit2Icon, 160);
   StyleIcon(kPower, 231);

@@ -80,7 +80,7 @@ def bg_main(s, w, h, t, variant=None):
 
 def _main_scene_d9(s, t):
     """Dealer 9 shows no unit picture: the house, the outdoor unit and the tank are in the background,
-    around the value plates at (220,130), (75,180) and (390,180)."""
+    around the value plates at (220,128), (75,174) and (368,174)."""
     s.add('<g transform="translate(20 30) scale(1.36 1.0)">')
     r_unit_picture(s, 320, 150, t, accent=",".join(str(v) for v in t["primary"]), fans=1, split=1, tank=1)
     s.add("</g>")

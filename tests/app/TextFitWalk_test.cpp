@@ -1,12 +1,12 @@
 // Every screen, page, sub-page and pop-up of the terminal, drawn in the looks of dealers 0, 3, 9 and 15
 // in English and in Chinese, each text checked through the draw log against what drew it: no text
 // reaches beyond what holds it (cut off, or wrapped out of sight), lies under another control, over
-// another text or in the colour of what is under it; a text on a button face stays on it clear of its
-// edge (of a key drawn in a colour, above and below too), one beside a face keeps off it, a pop-up's
-// button caption keeps clear of the other controls' faces, no control covers part of another's face
-// and no square face is drawn squashed. The pop-ups are the ones the screens' own taps open (every
-// row of every sub-page, the main screen's set points and power switch, the fault history's logged
-// values), each with its own title and options.
+// another text or in the colour of what is under it; a text on a button face or value plate stays on
+// it clear of its edge all round, one beside a face keeps off it, a button's caption keeps clear of
+// the other controls' faces, no control covers part of another's face and no square face is drawn
+// squashed. The main screen shows the widest readings and failed sensors too. The pop-ups are the ones
+// the screens' own taps open (every row of every sub-page, the main screen's set points and power
+// switch, the fault history's logged values), each with its own title and options.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -117,9 +117,8 @@ std::vector<HWND> ShownControls(HWND top) {
 }
 
 // The keys drawn in a colour rather than a picture, which the picture log does not list: each fills
-// its button but for the shadow under its edge. Returns their buttons.
-std::vector<HWND> AddColourFaces(HWND top, std::vector<panel::DrawnPicture>& faces) {
-  std::vector<HWND> keys;
+// its button but for the shadow under its edge.
+void AddColourFaces(HWND top, std::vector<panel::DrawnPicture>& faces) {
   for (HWND control : ShownControls(top)) {
     const CBmpButton* button = BitmapButton(control);
     if (!button) continue;
@@ -132,9 +131,7 @@ std::vector<HWND> AddColourFaces(HWND top, std::vector<panel::DrawnPicture>& fac
     key.rect = RECT{key.rect.left + 1, key.rect.top + 1, key.rect.right - 1, key.rect.bottom - 2};
     key.shown = key.rect;
     faces.push_back(key);
-    keys.push_back(control);
   }
-  return keys;
 }
 
 class TextFitWalk : public AppFixture {
@@ -258,9 +255,7 @@ protected:
     for (const panel::DrawnPicture& p : panel::PictureLog()) {
       if (InTree(p.window, top) && !p.offscreen) faces.push_back(p);
     }
-    const bool popup = GetDlgItem(top, DlgPopup::kClose) != nullptr;
-    const std::vector<HWND> keys = AddColourFaces(top, faces);
-    auto isKey = [&keys](HWND w) { return std::find(keys.begin(), keys.end(), w) != keys.end(); };
+    AddColourFaces(top, faces);
     for (const panel::DrawnText& t : texts) {
       RECT allowed = t.bounds;
       // A list view's last row runs on under its bottom edge; the list scrolls to it.
@@ -277,21 +272,22 @@ protected:
       }
       // A text over a face stays on it, clear of its edge; a text beside a face keeps off it.
       const POINT centre{(t.ink.left + t.ink.right) / 2, (t.ink.top + t.ink.bottom) / 2};
-      // In a pop-up a button's caption keeps clear of the other controls' faces, so it names its own
-      // button.
+      // A button's caption keeps clear of the other controls' faces, so it names its own button (a
+      // heater count beside its side icon, not the next icon's).
       RECT around = t.ink;
       InflateRect(&around, kApart, kApart);
       for (const panel::DrawnPicture& f : faces) {
         if (f.window != t.window) {
-          if (popup && !t.offscreen && IsButton(t.window) && Overlap(around, f.rect)) {
+          if (!t.offscreen && IsButton(t.window) && Overlap(around, f.rect)) {
             Fail(where, t, "touches the face " + Box(f.rect) + " of control " + std::to_string(GetDlgCtrlID(f.window)) +
                                ": glyphs " + Box(t.ink));
           }
           continue;
         }
-        // A key's edge is drawn all round it: its text keeps off it above and below too.
+        // A face's edge runs all round it (a key's, a value plate's): its text keeps off it above and
+        // below too.
         RECT inner = f.rect;
-        InflateRect(&inner, -kFaceMargin, isKey(f.window) ? -kFaceMargin : 0);
+        InflateRect(&inner, -kFaceMargin, -kFaceMargin);
         if (PtInRect(&f.rect, centre) && !Inside(t.ink, inner)) {
           Fail(where, t, "off its face: glyphs " + Box(t.ink) + ", face " + Box(f.rect));
         } else if (!PtInRect(&f.rect, centre) && Overlap(t.ink, f.rect)) {
@@ -395,6 +391,13 @@ protected:
     r.m_statusBits = 0x20000;
     Pass(DlgMain::kTimerMs);
     Check("main screen, hot water with both heaters", m_main->m_hWnd);
+    // The widest readings a unit can send, and failed sensors, on the three value plates.
+    for (const char* reading : {"-25.5", "100.0", "-99.0"}) {
+      r.m_roomTemp = r.m_tankTemp = r.m_ambientTemp = std::strtof(reading, nullptr);
+      r.m_outdoorPowerOut = r.m_ambientTemp < -98.0f;  // its "--"
+      Pass(DlgMain::kTimerMs);
+      Check(std::string("main screen, readings ") + reading, m_main->m_hWnd);
+    }
     r = running;
     Pass(DlgMain::kTimerMs);
     for (int id : {DlgMain::kRoomTemp, DlgMain::kTankTemp, DlgMain::kHeatingValue, DlgMain::kHotWaterTarget,

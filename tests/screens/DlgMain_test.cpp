@@ -373,8 +373,10 @@ TEST_F(MainRefresh, FirstPicture_ShowsTheStateBeforeTheFirstTick) {
 }
 
 // The count of running heaters stands at the right of each side icon, beside its pictogram rather than
-// over it, in a colour that reads on the layout's header band.
+// over it, in a colour that reads on the layout's header band, and with clear room before the next
+// icon, so that it is not read as that icon's count.
 TEST_F(MainRefresh, HeaterCount_BesideTheSidePictogramsInTheHeadersColour) {
+  const int kClearRoom = 4;
   struct Case {
     int dealer;
     COLORREF color;
@@ -386,29 +388,41 @@ TEST_F(MainRefresh, HeaterCount_BesideTheSidePictogramsInTheHeadersColour) {
     r.m_demandFlags = 0x1 | 0x8 | 0x10;  // hot water with its heater's icon, the heating heater's icon
     r.m_hwHeaterDemand = r.m_indoorOut1110 = 1;
     r.m_heatHeaterDemand = r.m_heatHeaterDemand2 = r.m_indoorOut1111 = 1;
+    r.m_standbyState = 1;  // the icon after the heating side's
     DlgMain& main = Open();
     main.Tick();
     panel::ClearDrawLog();
     RedrawWindow(main.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     const std::vector<panel::DrawnText> texts = panel::DrawLog();
     const std::vector<panel::DrawnPicture> faces = panel::PictureLog();
-    for (const auto& [id, count] : {std::pair<int, const char16_t*>{DlgMain::kHotWaterSideIcon, u"1"},
-                                    std::pair<int, const char16_t*>{DlgMain::kHeatingSideIcon, u"2"}}) {
-      SCOPED_TRACE(id);
-      const HWND icon = main.GetDlgItem(id)->m_hWnd;
+    auto faceOf = [&](int id) -> const panel::DrawnPicture* {
+      for (const panel::DrawnPicture& f : faces) {
+        if (f.window == main.GetDlgItem(id)->m_hWnd) return &f;
+      }
+      return nullptr;
+    };
+    struct Count {
+      int icon;
+      const char16_t* text;
+      int next;
+    };
+    for (const Count& n : {Count{DlgMain::kHotWaterSideIcon, u"1", DlgMain::kHeatingSideIcon},
+                           Count{DlgMain::kHeatingSideIcon, u"2", DlgMain::kStandbyIcon}}) {
+      SCOPED_TRACE(n.icon);
+      const HWND icon = main.GetDlgItem(n.icon)->m_hWnd;
       const panel::DrawnText* drawn = nullptr;
       for (const panel::DrawnText& t : texts) {
-        if (t.window == icon && t.text == CString(count)) drawn = &t;
+        if (t.window == icon && t.text == CString(n.text)) drawn = &t;
       }
-      const panel::DrawnPicture* face = nullptr;
-      for (const panel::DrawnPicture& f : faces) {
-        if (f.window == icon) face = &f;
-      }
+      const panel::DrawnPicture* face = faceOf(n.icon);
+      const panel::DrawnPicture* next = faceOf(n.next);
       ASSERT_NE(drawn, nullptr);
       ASSERT_NE(face, nullptr);
+      ASSERT_NE(next, nullptr);
       EXPECT_NE(drawn->format & DT_RIGHT, 0u);
       EXPECT_EQ(drawn->color, c.color);
       EXPECT_GE(drawn->ink.left, face->rect.right) << "the count lies over the pictogram";
+      EXPECT_GE(next->rect.left - drawn->ink.right, kClearRoom) << "the count stands against the next icon";
     }
     main.DestroyWindow();
   }
