@@ -323,6 +323,36 @@ TEST(CUnitDevice, AfterAGapInTheReplies_WritesWaitForOutputsOfAFreshReply) {
   EXPECT_EQ(heaterWrites(), std::vector<int>{1});
 }
 
+// Back after a gap, the board's heaters still on: the heaters the block wants off go out on the returning
+// poll; a heater wanted on and the pump drive wait for the engine's outputs of a fresh reply.
+TEST(CUnitDevice, AfterAGapInTheReplies_HeatersOffGoOutAtOnce) {
+  IndoorRig rig;
+  IndoorBlock& b = rig.block;
+  rig.Pass();
+  TookReply(b.m_fresh, RepliesSoFar(b.m_fresh));
+  b.m_set1109 = b.m_set1110 = b.m_set1111 = 1;
+  b.m_set1105 = 0;
+  OutputsWritten(b.m_fresh);
+  rig.Pass();
+  ASSERT_EQ(rig.unit.Reg(1109) + rig.unit.Reg(1110) + rig.unit.Reg(1111), 3);
+
+  rig.bus.sim.DropIndoor(true);
+  rig.Pass();
+  rig.Pass();  // a gap
+  b.m_set1109 = 0;
+  b.m_set1111 = 0;
+  b.m_set1104 = 55.0f;
+  rig.bus.sim.DropIndoor(false);
+  rig.Take();
+  rig.Pass();
+  EXPECT_EQ(b.m_linkState, 3);
+  std::vector<std::pair<int, int>> sent;
+  for (const Request& q : rig.Writes()) sent.emplace_back(q.address + 1, q.values[0]);
+  EXPECT_EQ(sent, (std::vector<std::pair<int, int>>{{1109, 0}, {1111, 0}}));
+  EXPECT_EQ(rig.unit.Reg(1110), 1);
+  EXPECT_EQ(rig.unit.Reg(1104), 0);
+}
+
 TEST(CUnitDevice, DemoMode_FillsFixedValuesAndSendsOnlyTheInitialWrite) {
   DemoOn demo;
   IndoorRig rig;
