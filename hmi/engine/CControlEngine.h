@@ -92,6 +92,9 @@ private:
   void LoadParams(int n);
   // The cycle's decisions on the units' values and their outputs: control, rated test, unit writes.
   void ControlAndOutputs();
+  // The cycle's rest until both units are heard (UnitsHeard): the standby count, and the stops of the off
+  // path and of the faults, handed to the units at once; nothing else is decided or written.
+  void StopsBeforeUnitsHeard();
   void RunRecordJob();
 
   bool m_statusFilled = false;  // upload block 1 has been filled from the units' values

@@ -183,11 +183,37 @@ void CControlEngine::OnTick() {
   WifiExchange();
   if ((r.m_statusBits & kLinkFaultBits) && r.m_uptimeSeconds < kStartupHoldSeconds) return;
   // Before a unit's first reply the record holds zeros in its place (an empty tank, 0 degrees outside):
-  // every request, heater, valve, mode word and gear stays at its start value until both have answered,
-  // or the silent one's link fault stands and the fault rules take over. Settings and profile requests
-  // take nothing from the units: they are saved and served from the first second.
-  if (UnitsHeard(r)) ControlAndOutputs();
+  // no request, start, valve side or set point is decided until both have answered, or the silent one's
+  // link fault stands and the fault rules take over. A stop needs no such value and never waits.
+  // Settings and profile requests take nothing from the units: they are saved and served from the first second.
+  if (UnitsHeard(r)) {
+    ControlAndOutputs();
+  } else {
+    StopsBeforeUnitsHeard();
+  }
   ServeParamRequest();
+}
+
+void CControlEngine::StopsBeforeUnitsHeard() {
+  CSystemData& r = m_systemData;
+  r.m_autoIdle = 0;
+  UpdateStandbyState(r);
+  // The off path's count runs from the first second, so that the standby frost protection waits its five
+  // minutes from the start, not from the end of this hold (which ends long before they are over).
+  if (r.m_systemSwitch == 0) {
+    StandbyCount(r);
+  } else {
+    ClearOffStates(r);
+  }
+  // Switched off, no mode, or stopped by what the answering unit reports: whatever a unit runs from before
+  // this start is stopped. Otherwise the units keep what they hold until the control may decide.
+  if (r.m_systemSwitch != 0 && r.m_runMode != 0 && r.m_standbyState == 0 && r.m_heatPumpAvailable) return;
+  r.m_activeMode = 0;
+  r.m_outdoorCmd2000 = 0;
+  r.m_indoorOut1109 = 0;
+  r.m_indoorOut1110 = 0;
+  r.m_indoorOut1111 = 0;
+  WriteUnitStops(r, m_indoorBlock, m_outdoorBlock);
 }
 
 void CControlEngine::ControlAndOutputs() {

@@ -217,6 +217,8 @@ bool UnitsHeard(const CSystemData& r) {
   return indoor && outdoor;
 }
 
+bool CoilTempFromIndoor(const CSystemData& r) { return !(r.m_pressureB > kCoilPressureMin); }
+
 void UpdateGearPidBlock(CSystemData& r) {
   if (Has(r.m_faultWord1, 3)) {
     ++r.m_gearPidBlock;

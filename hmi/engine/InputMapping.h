@@ -35,6 +35,9 @@ void UpdateLinkFaults(CSystemData& record);
 // True once each unit has answered since start or stands in its link fault (status bit 17 or 18). Until
 // then the record holds zeros where the silent unit's values belong, which nothing may be decided on.
 bool UnitsHeard(const CSystemData& record);
+// True when the coil temperature sent to the outdoor unit (CSystemData::m_coilTempOut) is the indoor unit's
+// coil sensor, the outdoor unit's suction pressure being too low to look it up from.
+bool CoilTempFromIndoor(const CSystemData& record);
 // The gear PID's hold count while the outdoor unit reports bit 3 of the first fault word.
 void UpdateGearPidBlock(CSystemData& record);
 

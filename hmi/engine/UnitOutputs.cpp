@@ -9,6 +9,7 @@
 #include "FrostBalance.h"
 #include "Hydraulics.h"
 #include "IndoorBlock.h"
+#include "InputMapping.h"
 #include "ModeRules.h"
 #include "OutdoorBlock.h"
 #include "OutdoorWritePass.h"
@@ -22,6 +23,7 @@ const int32_t kGearCap = 5;
 const uint16_t kPollPauseCycles = 20;
 const uint32_t kDefrostFaultBits = 0x8000u | 0x10000u | 0x800000u;
 const int32_t kOutdoorSettingHoldSeconds = 180;
+const uint32_t kIndoorLinkFault = 1u << 17;
 
 // Page 14's outdoor settings travel in two test cells: the fan limit in 3307, the defrost method in 3276.
 const int kFirstCell = 3000;
@@ -219,8 +221,9 @@ void WriteOutdoor(CSystemData& r, OutdoorBlock& b) {
   store(b.m_set2000, r.m_outdoorCmd2000);
   store(b.m_set2001, r.m_outdoorCmd2001);
   store(b.m_set2002, r.m_outdoorCmd2002);
-  if (!(r.m_statusBits & kStatusInletFromUnit)) b.m_set2006 = r.m_inletTemp;
-  b.m_set2012 = r.m_coilTempOut;
+  const bool indoorHeard = (r.m_unitsAnswered & kIndoorAnswered) && !(r.m_statusBits & kIndoorLinkFault);
+  if (indoorHeard && !(r.m_statusBits & kStatusInletFromUnit)) b.m_set2006 = r.m_inletTemp;
+  if (indoorHeard || !CoilTempFromIndoor(r)) b.m_set2012 = r.m_coilTempOut;
   b.m_set2007 = static_cast<uint16_t>(r.m_outdoorCmd2007);
 }
 
@@ -264,10 +267,23 @@ void WriteUnitOutputs(CSystemData& r, IndoorBlock* indoor, OutdoorBlock* outdoor
   if (indoor && indoor->m_linkState != 0) {
     WriteIndoor(r, *indoor);
     OutputsWritten(indoor->m_fresh);
+  } else {
+    WriteUnitStops(r, indoor, nullptr);
   }
   HoldOutdoorSetting(r, outdoor);
   if (outdoor && outdoor->m_linkState != 0) {
     WriteOutdoor(r, *outdoor);
     OutputsWritten(outdoor->m_fresh);
+  } else {
+    WriteUnitStops(r, nullptr, outdoor);
   }
+}
+
+void WriteUnitStops(const CSystemData& r, IndoorBlock* indoor, OutdoorBlock* outdoor) {
+  if (indoor) {
+    if (r.m_indoorOut1109 == 0) indoor->m_set1109 = 0;
+    if (r.m_indoorOut1110 == 0) indoor->m_set1110 = 0;
+    if (r.m_indoorOut1111 == 0) indoor->m_set1111 = 0;
+  }
+  if (outdoor && r.m_outdoorCmd2000 == 0) outdoor->m_set2000 = 0;
 }

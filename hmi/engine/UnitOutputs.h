@@ -14,7 +14,13 @@ void ComposeOutputs(CSystemData& record, const OutdoorBlock* outdoor = nullptr);
 // (CSystemData::m_outdoorSettingHold) runs down whatever the link: while it runs the test-mode writes
 // carry the setting's cells to the unit, and it ends early once the unit has stored them; when it runs
 // out first, CSystemData::m_outdoorSettingRefused is set for the screens to tell the person.
+// Nothing the indoor unit measures (its inlet water, its coil where that is relayed) is sent to the outdoor
+// unit before the indoor unit has answered, nor while it stands in its link fault: the record holds no
+// reading of it then. While a unit's link is down its stops are still handed over (WriteUnitStops).
 void WriteUnitOutputs(CSystemData& record, IndoorBlock* indoor, OutdoorBlock* outdoor);
+// The stops among the engine's outputs into the blocks whatever the link: a gear of 0 and a heater off are
+// safe to write at any time, also to a unit that restarted, so the drivers send them on every poll.
+void WriteUnitStops(const CSystemData& record, IndoorBlock* indoor, OutdoorBlock* outdoor);
 
 // The outdoor unit's settings that travel in its cells, by their index in the settings index space.
 constexpr int kFanLimitSetting = 117;

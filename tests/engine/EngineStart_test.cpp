@@ -122,6 +122,7 @@ protected:
   }
   void TearDown() override {
     clock.serve = nullptr;
+    beforeBusPass = nullptr;
     clock.SetSleepAdvances(true);  // the watchdog's sleep must end for it to be stopped
     engine.reset();
     // The ports outlive an engine in the process-wide registry: each test starts from an empty one.
@@ -180,6 +181,7 @@ protected:
         nextEngine += 500;
         if (afterCycle && r().m_uptimeSeconds != before) afterCycle();
       } else if (next == nextBus) {
+        if (beforeBusPass) beforeBusPass();
         PortPass::Run(*busPort);
         nextBus += 2000;
       } else {
@@ -231,6 +233,7 @@ protected:
   CSerialPort* wifiPort = nullptr;
   WifiBlock* wifi = nullptr;
   bool wifiPasses = false;
+  std::function<void()> beforeBusPass;  // the line's state for the next bus pass
   std::vector<uint8_t> timedFrame;  // server bytes due in the wait before the next periodic upload
   int32_t armedAt = 0;              // the link's tick when they were given
   size_t uploadsBefore = 0;
@@ -695,6 +698,186 @@ TEST_F(EngineStartTest, OutdoorSettingChangedWithTheUnitIdle_ModeWordBackAfterTh
   EXPECT_EQ(r().m_activeMode, 0);
   EXPECT_EQ(sim.Outdoor().Reg(4000), 2);
   EXPECT_EQ(sim.Outdoor().Reg(2100), 2) << "the unit left its test mode";
+}
+
+// One unit silent from power-up, the other with outputs left running by the program before: what the
+// engine computes as a stop reaches the answering unit at once, not after the silent one's link fault
+// (about 93 s). The compressor at gear 10, indoor unit silent: switched off at second 20, register 2000 is 0
+// within 4 s and stays so. Switched off from the start with the outdoor unit silent: the tank heater (1109)
+// is off at the unit within 4 s and is not switched on again.
+class SilentUnitStartTest : public EngineStartTest {
+protected:
+  // Seconds from the switch-off until the unit's register reads 0; -1: never, -2: it came on again.
+  int SecondsToStop(bool indoorSilent, int offAtSecond, int reg, uint16_t before) {
+    Set(0, offAtSecond == 0 ? 0 : 1);
+    unitsim::RtuSlave& unit = indoorSilent ? static_cast<unitsim::RtuSlave&>(sim.Outdoor()) : sim.Indoor();
+    const uint16_t wire = static_cast<uint16_t>(reg - 1);
+    unit.SetHolding(wire, before);
+    if (indoorSilent) {
+      sim.DropIndoor(true);
+    } else {
+      sim.DropOutdoor(true);
+    }
+    Start();
+    int stoppedAt = -1;
+    bool onAgain = false;
+    RunCycles(130, [&] {
+      const int32_t now = r().m_uptimeSeconds;
+      if (offAtSecond > 0 && now == offAtSecond) r().m_systemSwitch = 0;  // the power button
+      const bool off = unit.Holding(wire) == 0;
+      if (now >= offAtSecond && off && stoppedAt < 0) stoppedAt = now;
+      onAgain = onAgain || (stoppedAt >= 0 && !off);
+    });
+    EXPECT_TRUE(r().m_statusBits & (indoorSilent ? 1u << 17 : 1u << 18)) << "the silent unit's link fault came";
+    if (onAgain) return -2;
+    return stoppedAt < 0 ? -1 : stoppedAt - offAtSecond;
+  }
+  // The second the standby frost protection starts, switched off with the water and the air at 2 degrees.
+  int FrostProtectionStart(bool outdoorSilent) {
+    Set(0, 0);
+    for (int reg : {1202, 1203, 1204}) sim.Indoor().SetTemperature(reg, 2.0);
+    sim.Outdoor().SetAmbient(2.0);
+    sim.DropOutdoor(outdoorSilent);
+    Start();
+    int startedAt = -1;
+    RunCycles(420, [&] {
+      if (startedAt < 0 && r().m_frostState != 0) startedAt = r().m_uptimeSeconds;
+    });
+    return startedAt;
+  }
+};
+
+TEST_F(SilentUnitStartTest, IndoorSilent_SwitchOffStopsTheCompressorRunningFromBefore) {
+  const int seconds = SecondsToStop(true, 20, 2000, 10);
+  EXPECT_GE(seconds, 0) << (seconds == -2 ? "started again" : "never stopped");
+  EXPECT_LE(seconds, 4);
+}
+
+TEST_F(SilentUnitStartTest, OutdoorSilent_TankHeaterFromBeforeOffWhileSwitchedOff) {
+  const int seconds = SecondsToStop(false, 0, 1109, 1);
+  EXPECT_GE(seconds, 0) << (seconds == -2 ? "switched on again" : "never off");
+  EXPECT_LE(seconds, 4);
+}
+
+// The standby frost protection starts five minutes after the start with the outdoor unit silent from
+// power-up as with both units answering. (With the indoor unit silent its link fault stops the unit, and
+// the frost protection with it: the water is not known.)
+TEST_F(SilentUnitStartTest, OutdoorSilent_StandbyFrostProtectionFiveMinutesAfterTheStart) {
+  const int second = FrostProtectionStart(true);
+  EXPECT_GE(second, 300);
+  EXPECT_LE(second, 305);
+}
+
+TEST_F(SilentUnitStartTest, BothAnswering_StandbyFrostProtectionFiveMinutesAfterTheStart) {
+  const int second = FrostProtectionStart(false);
+  EXPECT_GE(second, 300);
+  EXPECT_LE(second, 305);
+}
+
+// The indoor unit silent from power-up for 150 s, the outdoor unit answering: the zeros in the indoor unit's
+// place are no reading. No hot-water request is raised on the tank's 0 degrees, and the outdoor unit is never
+// told an inlet water temperature (register 2006) before the indoor unit's first reply; once it is heard and
+// its link fault has ended, the inlet it measures (30 degrees) goes to the outdoor unit.
+TEST_F(EngineStartTest, IndoorSilentFromPowerUp_NoRequestAndNoInletOnItsZeros) {
+  Set(0, 1);
+  Set(3, 3);  // hot water only
+  Set(5, 1);
+  sim.Outdoor().SetReg(2006, 4200);  // 12 degrees, the unit's own value
+  sim.DropIndoor(true);
+  Start();
+  Tally hotWater;
+  size_t sentBeforeReply = SIZE_MAX;
+  RunCycles(150, [&] {
+    const CSystemData& d = r();
+    hotWater.Check(d.m_hwRequest == 0 && d.m_hwHeaterDemand == 0 && d.m_hwHeaterDemand2 == 0, d,
+                   "hot water requested with the tank at " + std::to_string(d.m_tankTemp));
+  });
+  ASSERT_TRUE(r().m_statusBits & (1u << 17)) << "the indoor unit's link fault";
+  EXPECT_EQ(hotWater.failed, 0) << hotWater.first;
+  sim.DropIndoor(false);
+  RunCycles(200, [&] {
+    if (sentBeforeReply == SIZE_MAX && (r().m_unitsAnswered & kIndoorAnswered)) {
+      sentBeforeReply = sim.Outdoor().Requests().size();
+    }
+  });
+  ASSERT_NE(sentBeforeReply, SIZE_MAX);
+  EXPECT_FALSE(r().m_statusBits & (1u << 17)) << "the link fault ended";
+  const std::vector<Request>& sent = sim.Outdoor().Requests();
+  std::string early;
+  int later = 0;
+  for (size_t i = 0; i < sent.size(); ++i) {
+    if (sent[i].function != 6 || sent[i].address != 2005) continue;
+    if (i < sentBeforeReply) {
+      early += std::to_string(sent[i].values[0]) + " ";
+    } else {
+      ++later;
+      EXPECT_NEAR(sent[i].values[0], 6000, 100) << "the indoor unit's inlet";
+    }
+  }
+  EXPECT_EQ(early, "") << "register 2006 written before the indoor unit's first reply";
+  EXPECT_GE(later, 1);
+}
+
+// A line on which the outdoor unit answers one poll in three, losing the other two whole or only their
+// replies: a switch-off and a stop for a high-pressure switch fault (F10, register 2121 bit 9) each reach the
+// compressor within 2 polls of the first poll after the engine's stop that reads the unit; the hold after
+// two lost polls keeps back only what is no stop.
+TEST_F(EngineStartTest, LineAnsweringOnePollInThree_StopsReachTheCompressorWithinTwoPolls) {
+  StartHeating();
+  const CPortDevice* device = busPort->FindDevice(2);
+  ASSERT_NE(device, nullptr);
+  const std::atomic<uint32_t>& replies = engine->m_outdoorBlock->m_fresh.count;
+  enum Stop { kSwitchOff, kHighPressure };
+  for (bool whole : {true, false}) {
+    for (Stop stop : {kSwitchOff, kHighPressure}) {
+      SCOPED_TRACE(std::string(whole ? "whole polls lost" : "replies lost") + (stop == kSwitchOff ? ", switch-off" : ", F10"));
+      beforeBusPass = nullptr;
+      sim.DropOutdoor(false);
+      sim.MissOutdoorPolls({});
+      for (int s = 0; s < 15 * 60 && sim.Outdoor().Reg(2000) == 0; ++s) RunCycles(1);
+      ASSERT_GT(sim.Outdoor().Reg(2000), 0) << "the compressor never came back";
+      int pass = 0;
+      beforeBusPass = [&] {
+        const bool answers = pass++ % 3 == 0;
+        if (whole) {
+          sim.DropOutdoor(!answers);
+        } else {
+          unitsim::UnitSimulator::PollMiss lost;
+          lost.every = 1;
+          lost.repliesOnly = true;
+          sim.MissOutdoorPolls(answers ? unitsim::UnitSimulator::PollMiss{} : lost);
+        }
+      };
+      RunCycles(30);
+      ASSERT_GT(sim.Outdoor().Reg(2000), 0);
+      ASSERT_FALSE(r().m_statusBits & (1u << 18)) << "no link fault at " << r().m_linkQuality2 << " %";
+
+      if (stop == kSwitchOff) {
+        r().m_systemSwitch = 0;
+        RunCycles(1);
+      } else {
+        sim.Outdoor().SetReg(2121, 1u << 9);
+        for (int s = 0; s < 120 && r().m_outdoorCmd2000 != 0; ++s) RunCycles(1);
+      }
+      ASSERT_EQ(r().m_outdoorCmd2000, 0) << "the engine's stop";
+      std::string polls;  // each outdoor poll since the stop: 'r' read the unit, '-' did not
+      int tick = device->TickCount();
+      uint32_t count = replies.load();
+      for (int s = 0; s < 60 && sim.Outdoor().Reg(2000) != 0; ++s) {
+        RunCycles(1);
+        if (device->TickCount() == tick) continue;
+        tick = device->TickCount();
+        polls += replies.load() != count ? 'r' : '-';
+        count = replies.load();
+      }
+      EXPECT_EQ(sim.Outdoor().Reg(2000), 0) << "not stopped: " << polls;
+      const size_t firstRead = polls.find('r');
+      EXPECT_LE(polls.size(), firstRead == std::string::npos ? 1 : firstRead + 2) << polls;
+      r().m_systemSwitch = 1;
+      sim.Outdoor().SetReg(2121, 0);
+    }
+  }
+  beforeBusPass = nullptr;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "CUnitDevice.h"
 #include "CycleSteps.h"
 #include "IndoorBlock.h"
+#include "InputMapping.h"
 #include "OutdoorBlock.h"
 #include "OutdoorWritePass.h"
 
@@ -148,9 +149,23 @@ TEST_F(UnitOutputsTest, Write_BlocksOnlyWhileTheirLinkIsUp) {
   r.m_pumpType = 0;
   r.m_pumpPwm = 40;
   r.m_outdoorCmd2000 = 7;
+  indoor->m_set1109 = 1;
+  indoor->m_set1111 = 1;
+  indoor->m_set1104 = 70.0f;
+  outdoor->m_set2007 = 1;
   WriteUnitOutputs(r, indoor.get(), outdoor.get());
   EXPECT_EQ(indoor->m_set1110, 0) << "link down";
   EXPECT_EQ(outdoor->m_set2000, 0);
+  // A stop reaches the driver while the link is down; nothing else does.
+  EXPECT_EQ(indoor->m_set1109, 0);
+  EXPECT_EQ(indoor->m_set1111, 0);
+  EXPECT_FLOAT_EQ(indoor->m_set1104, 70.0f);
+  EXPECT_EQ(outdoor->m_set2007, 1);
+  outdoor->m_set2000 = 4;
+  r.m_outdoorCmd2000 = 0;
+  WriteUnitOutputs(r, indoor.get(), outdoor.get());
+  EXPECT_EQ(outdoor->m_set2000, 0) << "the compressor stopped with the link down";
+  r.m_outdoorCmd2000 = 7;
   WriteUnitOutputs(r, nullptr, nullptr);  // no blocks: nothing to do
 
   indoor->m_linkState = 1;
@@ -193,6 +208,7 @@ TEST_F(UnitOutputsTest, Write_ModeWordPollPauseAndInlet) {
     EXPECT_EQ(outdoor->m_pollPaused, i);
   }
 
+  r.m_unitsAnswered = kIndoorAnswered | kOutdoorAnswered;
   r.m_inletTemp = 31.5f;
   r.m_coilTempOut = -2.0f;
   r.m_statusBits = 0x20;
@@ -202,6 +218,40 @@ TEST_F(UnitOutputsTest, Write_ModeWordPollPauseAndInlet) {
   r.m_statusBits = 0;
   WriteUnitOutputs(r, nullptr, outdoor.get());
   EXPECT_FLOAT_EQ(outdoor->m_set2006, 31.5f);
+}
+
+// The indoor unit's inlet and coil temperatures are relayed to the outdoor unit only once the indoor unit
+// has answered and while it is not in its link fault: before, the record holds no reading of them.
+TEST_F(UnitOutputsTest, Write_NothingRelayedFromAnIndoorUnitNotHeard) {
+  struct Case {
+    uint32_t answered;
+    uint32_t statusBits;
+    float suctionBar;  // above 0.2 the coil temperature is the outdoor unit's own
+    bool inlet;
+    bool coil;
+  };
+  const Case cases[] = {
+      {kOutdoorAnswered, 0, 0.0f, false, false},
+      {kOutdoorAnswered, 0, 3.5f, false, true},
+      {kIndoorAnswered | kOutdoorAnswered, 1u << 17, 0.0f, false, false},
+      {kIndoorAnswered | kOutdoorAnswered, 1u << 17, 3.5f, false, true},
+      {kIndoorAnswered | kOutdoorAnswered, 0, 0.0f, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "answered " << c.answered << ", bits " << c.statusBits << ", " << c.suctionBar);
+    auto outdoor = std::make_unique<OutdoorBlock>();
+    outdoor->m_linkState = 1;
+    outdoor->m_set2006 = 12.0f;  // as the driver read them from the unit
+    outdoor->m_set2012 = 4.0f;
+    r.m_unitsAnswered = c.answered;
+    r.m_statusBits = c.statusBits;
+    r.m_pressureB = c.suctionBar;
+    r.m_inletTemp = 0.0f;
+    r.m_coilTempOut = -3.0f;
+    WriteUnitOutputs(r, nullptr, outdoor.get());
+    EXPECT_FLOAT_EQ(outdoor->m_set2006, c.inlet ? 0.0f : 12.0f);
+    EXPECT_FLOAT_EQ(outdoor->m_set2012, c.coil ? -3.0f : 4.0f);
+  }
 }
 
 // The defrost rules hold the mode at 0 through a defrost fault and the failed-defrost hold; the unit

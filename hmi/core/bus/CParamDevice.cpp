@@ -91,7 +91,16 @@ void CParamDevice::Poll() {
     b.m_linkState = 0;
     m_gate.Lost(b.m_fresh);
   }
-  if (m_gate.Open(b.m_fresh)) WriteBack();
+  if (m_gate.Open(b.m_fresh)) {
+    WriteBack();
+  } else {
+    WriteStops();
+  }
+}
+
+void CParamDevice::WriteStops() {
+  OutdoorBlock& b = m_block;
+  if (b.m_set2000 == 0) WriteRegIfChanged(Wire(2000), 0, b.m_raw2000[0], !Demo());
 }
 
 bool CParamDevice::Demo() const { return DemoMode != 0; }

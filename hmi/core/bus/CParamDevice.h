@@ -23,8 +23,9 @@ public:
   // again, followed by the running values; after that the running values each poll. The link state is
   // 1 only when this poll read the running values (or while paused). The write-back runs after every
   // poll, one that read nothing too, but after two polls in a row that read nothing it waits for the
-  // engine's outputs of a reply after them (FreshReplies); the first reply after any poll that read
-  // nothing re-reads the command and commit blocks the write-back compares with.
+  // engine's outputs of a reply after them (FreshReplies), all but a gear of 0, which is safe whenever it
+  // was computed and goes on every poll; the first reply after any poll that read nothing re-reads the
+  // command and commit blocks the write-back compares with.
   void Poll() override;
   // The OutdoorBlock.
   void* GetData() override { return &m_block; }
@@ -37,6 +38,8 @@ private:
   bool ReadParamBlock();
   void FillDemo2100();
   void WriteBack();
+  // Held after a gap: register 2000 when the engine wants the compressor stopped, and nothing else.
+  void WriteStops();
   // A cell's shadow takes the value only once the unit has answered the write: a commit sums the
   // shadows, and a cell believed written that never arrived would have the unit store, and acknowledge,
   // its old content. True when the unit holds the value.

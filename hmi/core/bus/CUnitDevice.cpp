@@ -73,8 +73,35 @@ void CUnitDevice::StartUp() {
   }
   uint16_t initial[19] = {};
   initial[1105 - kInitialWrite.first] = kInitialWrite1105;
-  WriteRegs(Wire(kInitialWrite.first), initial, kInitialWrite.count, kWriteWait, 0);  // taken whatever the reply
-  b.m_ready = 1;
+  const int taken = WriteRegs(Wire(kInitialWrite.first), initial, kInitialWrite.count, kWriteWait, 0);
+  if (!demo) ForgetOutputsFromBefore(initial, taken == kInitialWrite.count);
+  b.m_ready = 1;  // whatever the reply
+}
+
+void CUnitDevice::ForgetOutputsFromBefore(const uint16_t* initial, bool taken) {
+  // What the unit held before this start is no wish of the engine's: the wanted values become what the
+  // initial write set, so a later re-read of the outputs does not bring the old ones back. A write the unit
+  // did not answer leaves the shadows as read, and the write-back sends the same values one by one.
+  IndoorBlock& b = m_block;
+  const int first = kInitialWrite.first - kOutputs.first;
+  if (taken) {
+    for (int i = 0; i < kInitialWrite.count; ++i) b.m_raw1100[first + i] = initial[i];
+  }
+  auto at = [&](int reg) { return initial[reg - kInitialWrite.first]; };
+  b.m_set1101 = at(1101);
+  b.m_set1102 = at(1102);
+  b.m_set1103 = at(1103);
+  b.m_set1104 = BusTenths(at(1104));
+  b.m_set1105 = at(1105);
+  b.m_set1106 = at(1106);
+  b.m_set1107 = BusTenths(at(1107));
+  b.m_set1108 = BusTenths(at(1108));
+  b.m_set1109 = at(1109);
+  b.m_set1110 = at(1110);
+  b.m_set1111 = at(1111);
+  b.m_set1112 = at(1112);
+  b.m_set1113 = at(1113);
+  b.m_set1114 = at(1114);
 }
 
 void CUnitDevice::RegularPoll() {
@@ -105,7 +132,11 @@ void CUnitDevice::RegularPoll() {
       ReadHoldingRegs(Wire(kOutputs.first), kOutputs.count, b.m_raw1100, kReadWait, kReadWait);
     }
   }
-  if (m_gate.Open(b.m_fresh)) WriteBack();
+  if (m_gate.Open(b.m_fresh)) {
+    WriteBack();
+  } else {
+    WriteStops();
+  }
 }
 
 void CUnitDevice::Convert() {
@@ -130,6 +161,18 @@ void CUnitDevice::Convert() {
   b.m_word1229 = r[29];
   b.m_faultBits1226 = faults;
   b.m_faultBits1227 = faults2;
+}
+
+void CUnitDevice::WriteStops() {
+  if (DemoMode) return;
+  IndoorBlock& b = m_block;
+  const struct {
+    int reg;
+    uint16_t wanted;
+  } heaters[] = {{1109, b.m_set1109}, {1110, b.m_set1110}, {1111, b.m_set1111}};
+  for (const auto& h : heaters) {
+    if (h.wanted == 0) WriteRegIfChanged(Wire(static_cast<WORD>(h.reg)), 0, b.m_raw1100[h.reg - kOutputs.first]);
+  }
 }
 
 void CUnitDevice::WriteBack() {

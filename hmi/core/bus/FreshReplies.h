@@ -1,7 +1,8 @@
 // The hand-over, in a unit's data block, by which a driver holds its writes after a gap in the unit's
 // replies. What the block wants the unit to hold was computed by the engine from the unit's values before
 // the gap; the unit may have restarted meanwhile (its command words back at 0). Until the engine has
-// written outputs computed from a reply after the gap, the driver writes nothing to that unit. The bus
+// written outputs computed from a reply after the gap, the driver writes nothing to that unit but stops (a
+// gear of 0, a heater off), which are safe whenever they were computed. The bus
 // thread counts the replies, the engine says which count its outputs were computed at; each word is
 // handed over whole.
 #pragma once

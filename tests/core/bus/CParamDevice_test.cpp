@@ -193,6 +193,41 @@ TEST(CParamDevice, AfterAGapInTheReplies_WritesWaitForOutputsOfAFreshReply) {
   EXPECT_EQ(rig.unit.Reg(2000), 0) << "the old gear 8 never went out";
 }
 
+// A stop is no output that waits for a fresh reply: back after a gap, the board still running at gear 8, a
+// wanted gear of 0 goes out on the returning poll, while the mode word and any other gear wait.
+TEST(CParamDevice, AfterAGapInTheReplies_AStopGoesOutAtOnce) {
+  OutdoorRig rig;
+  OutdoorBlock& b = rig.block;
+  using Writes = std::vector<std::pair<int, int>>;
+  rig.Pass();  // start-up at tick 2
+  TookReply(b.m_fresh, RepliesSoFar(b.m_fresh));
+  b.m_set2000 = 8;
+  b.m_set4000 = 2;
+  OutputsWritten(b.m_fresh);
+  rig.Pass();
+  ASSERT_EQ(rig.unit.Reg(2000), 8);
+
+  struct Case {
+    uint16_t gear;
+    Writes sent;
+  };
+  for (const Case& c : {Case{5, {}}, Case{0, {{2000, 0}}}}) {
+    SCOPED_TRACE(c.gear);
+    rig.bus.sim.DropOutdoor(true);
+    rig.Pass();
+    rig.Pass();  // the second poll in a row that read nothing: a gap
+    b.m_set2000 = c.gear;  // what the engine handed over while the link was down
+    b.m_set4000 = 1;
+    rig.bus.sim.DropOutdoor(false);
+    rig.Take();
+    rig.Pass();
+    EXPECT_EQ(b.m_linkState, 1);
+    EXPECT_EQ(Written(rig.Writes()), c.sent);
+    EXPECT_EQ(rig.unit.Reg(4000), 2);
+  }
+  EXPECT_EQ(rig.unit.Reg(2000), 0);
+}
+
 TEST(CParamDevice, CellLoad_CopiesTheCellsOnceTheyAllArrived) {
   OutdoorRig rig;
   rig.Pass();

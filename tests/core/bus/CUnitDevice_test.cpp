@@ -38,9 +38,11 @@ TEST(CUnitDevice, StartUp_ReadsTheUnitThenSendsTheInitialWrite) {
   EXPECT_EQ(b.m_ready, 1);
   EXPECT_EQ(b.m_linkState, 0);
   EXPECT_EQ(b.m_set1000, 3);
-  EXPECT_EQ(b.m_set1101, 1);
-  EXPECT_FLOAT_EQ(b.m_set1104, 45.7f);
-  EXPECT_FLOAT_EQ(b.m_set1108, 21.5f);
+  // The outputs held from before the start are not the engine's: wanted is what the initial write set.
+  EXPECT_EQ(b.m_set1101, 0);
+  EXPECT_FLOAT_EQ(b.m_set1104, 0.0f);
+  EXPECT_EQ(b.m_set1105, 1000);
+  EXPECT_FLOAT_EQ(b.m_set1108, 0.0f);
   EXPECT_EQ(b.m_val1800, 210);
   EXPECT_EQ(b.m_val1801, 1);
   const uint16_t config[5] = {0, 4, 1, 80, 100};
@@ -159,15 +161,39 @@ TEST(CUnitDevice, WriteBack_SendsOnlyTheOutputsThatChanged) {
   rig.Pass();
   EXPECT_TRUE(rig.Writes().empty());
   // A failed reading fed back as a drive saturates to 0 instead of wrapping. This is tick 15: the re-read
-  // also finds 1105 at the initial write's 1000, and the wanted 0 goes back.
+  // finds 1105 at the initial write's 1000, which is also what is wanted of it.
   rig.block.m_set1104 = -99.0f;
   rig.Pass();
   w = rig.Writes();
-  ASSERT_EQ(w.size(), 2u);
+  ASSERT_EQ(w.size(), 1u);
   EXPECT_TRUE(Same(w[0], 6, 1103, 1));
   EXPECT_EQ(w[0].values[0], 0);
-  EXPECT_TRUE(Same(w[1], 6, 1104, 1));
-  EXPECT_EQ(w[1].values[0], 0);
+}
+
+// Heaters, valve and drives left on by the program that ran before: the initial write switches them off and
+// no re-read brings them back as wanted values; where the unit did not answer the initial write, the
+// write-back sends the same values one by one.
+TEST(CUnitDevice, OutputsFromBeforeTheStart_NeverWrittenBack) {
+  for (bool initialWriteLost : {false, true}) {
+    SCOPED_TRACE(initialWriteLost ? "initial write lost" : "initial write answered");
+    IndoorRig rig;
+    rig.unit.SetReg(1109, 1);
+    rig.unit.SetReg(1113, 1);
+    rig.unit.SetReg(1107, 450);
+    if (initialWriteLost) rig.unit.SetException(1100, 19, 4, 16);  // refused: the unit keeps its outputs
+    for (int tick = 11; tick <= 21; ++tick) {
+      rig.Pass();
+      rig.unit.ClearFaults();
+    }
+    EXPECT_EQ(rig.unit.Reg(1109), 0);
+    EXPECT_EQ(rig.unit.Reg(1113), 0);
+    EXPECT_EQ(rig.unit.Reg(1107), 0);
+    for (const Request& q : rig.Take()) {
+      if (q.function == 6) {
+        EXPECT_EQ(q.values[0], q.address + 1 == 1105 ? 1000 : 0) << "register " << q.address + 1;
+      }
+    }
+  }
 }
 
 TEST(CUnitDevice, ReRead_OnEveryFifthTickRepeatsAWriteTheUnitRefused) {
@@ -295,6 +321,36 @@ TEST(CUnitDevice, AfterAGapInTheReplies_WritesWaitForOutputsOfAFreshReply) {
   engineSecond(1);
   rig.Pass();
   EXPECT_EQ(heaterWrites(), std::vector<int>{1});
+}
+
+// Back after a gap, the board's heaters still on: the heaters the block wants off go out on the returning
+// poll; a heater wanted on and the pump drive wait for the engine's outputs of a fresh reply.
+TEST(CUnitDevice, AfterAGapInTheReplies_HeatersOffGoOutAtOnce) {
+  IndoorRig rig;
+  IndoorBlock& b = rig.block;
+  rig.Pass();
+  TookReply(b.m_fresh, RepliesSoFar(b.m_fresh));
+  b.m_set1109 = b.m_set1110 = b.m_set1111 = 1;
+  b.m_set1105 = 0;
+  OutputsWritten(b.m_fresh);
+  rig.Pass();
+  ASSERT_EQ(rig.unit.Reg(1109) + rig.unit.Reg(1110) + rig.unit.Reg(1111), 3);
+
+  rig.bus.sim.DropIndoor(true);
+  rig.Pass();
+  rig.Pass();  // a gap
+  b.m_set1109 = 0;
+  b.m_set1111 = 0;
+  b.m_set1104 = 55.0f;
+  rig.bus.sim.DropIndoor(false);
+  rig.Take();
+  rig.Pass();
+  EXPECT_EQ(b.m_linkState, 3);
+  std::vector<std::pair<int, int>> sent;
+  for (const Request& q : rig.Writes()) sent.emplace_back(q.address + 1, q.values[0]);
+  EXPECT_EQ(sent, (std::vector<std::pair<int, int>>{{1109, 0}, {1111, 0}}));
+  EXPECT_EQ(rig.unit.Reg(1110), 1);
+  EXPECT_EQ(rig.unit.Reg(1104), 0);
 }
 
 TEST(CUnitDevice, DemoMode_FillsFixedValuesAndSendsOnlyTheInitialWrite) {
