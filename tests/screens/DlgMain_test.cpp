@@ -471,6 +471,31 @@ TEST_F(MainRefresh, UnitPictureByDealer_UnlistedHidden) {
   }
 }
 
+// Dealer 13 writes the outdoor, room and tank temperatures into its unit picture: each at its place and
+// above the picture, which would otherwise paint over it.
+TEST_F(MainRefresh, DealerThirteen_TemperaturesAtTheirPlacesAboveTheUnitPicture) {
+  SetDealer(13);
+  DlgMain& main = Open();
+  const struct {
+    int id;
+    POINT place;
+  } values[] = {{DlgMain::kAmbientTemp, {60, 150}}, {DlgMain::kRoomTemp, {200, 115}}, {DlgMain::kTankTemp, {310, 150}}};
+  for (const auto& v : values) {
+    SCOPED_TRACE(v.id);
+    RECT r{};
+    GetWindowRect(GetDlgItem(main.m_hWnd, v.id), &r);
+    EXPECT_EQ(r.left, v.place.x);
+    EXPECT_EQ(r.top, v.place.y);
+    EXPECT_TRUE(Shown(v.id));
+    // Above the picture: met first going down the screen's controls from the top.
+    HWND picture = GetDlgItem(main.m_hWnd, DlgMain::kUnitPicture);
+    HWND value = GetDlgItem(main.m_hWnd, v.id);
+    HWND first = GetWindow(main.m_hWnd, GW_CHILD);
+    while (first && first != picture && first != value) first = GetWindow(first, GW_HWNDNEXT);
+    EXPECT_EQ(first, value);
+  }
+}
+
 // ---- taps
 
 TEST(MainRanges, HeatingAndCoolingLimits) {
