@@ -17,8 +17,13 @@ MODES = {
 
 MODE_GLYPH = {"heat": "heating", "cool": "snow", "hw": "tap", "auto": "auto", "off": "power", "boost": "boost"}
 
+# The night (sleep-hour) pictogram's colour: an amber that stands out 3 : 1 of both a white header and
+# dealer 9's navy one, which share the icon.
+NIGHT = (200, 110, 0)
+
 # Status tones: colours of the pictogram on a light or a dark screen.
 TONES = {
+    "night": NIGHT,
     "normal": None,
     "fault": FAULT,
     "warn": WARN,
@@ -30,6 +35,8 @@ TONES = {
 
 def _glyph_colours(t, tone, on_dark):
     fg = WHITE if on_dark else t["status_fg"]
+    if tone == "night":
+        fg = NIGHT
     ac = t["accent"]
     if tone == "fault":
         ac = FAULT
@@ -39,7 +46,9 @@ def _glyph_colours(t, tone, on_dark):
         ac = COOL2 if not on_dark else COOL
     elif tone == "eco":
         ac = ECO
-    bg = t["primary"] if on_dark else WHITE
+    # A pictogram's inner parts on a dark header take the header's colour, so that what stands out of
+    # it is the pictogram's outline in white.
+    bg = t.get("status_bg", t["primary"]) if on_dark else WHITE
     return {"fg": fg, "ac": ac, "bg": bg, "ac2": COOL2 if not on_dark else COOL, "sw": 1.1}
 
 
@@ -119,13 +128,15 @@ def r_status(s, w, h, t, glyph, tone="normal", on_dark=None, room=None):
     """Main-screen status icon: the pictogram alone, in the look's status colour. With room="count"
     (the hot-water and heating side icons) the pictogram is smaller and keeps to the left, leaving the
     right third of the icon to the count of running heaters that the screen writes there."""
-    if on_dark is None:
-        on_dark = t["dark"]
+    on_dark = t["dark"] if on_dark is None else str(on_dark) == "1"
     colours = _glyph_colours(t, tone, on_dark)
     if tone in ("fault", "warn", "eco") and glyph in ("warning", "stop", "leaf"):
         colours["fg"] = WHITE if glyph in ("stop",) else (INK if glyph == "warning" else colours["fg"])
     if glyph == "warning":
         colours["fg"] = INK if not on_dark else dark(t["primary"], 0.3)
+        if not on_dark:
+            # The sign's amber, deepened until the triangle stands out of a white header.
+            colours["ac"] = dark(WARN, 0.2)
     size = min(w, h) - 4
     if room == "count":
         small = size * 0.68
