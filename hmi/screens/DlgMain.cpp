@@ -424,10 +424,14 @@ void DlgMain::DrawUnit(int first) {
   StyleIcon(kHeatingIcon, 22);
   StyleIcon(kPower, g_dealerId == 1 ? 224 : 223);
   if (g_dealerId == 13) {
-    // Into the unit picture, which leaves their places free: raised above it, or it would hide them.
-    PlaceOnTop(kAmbientTemp, 60, 150);
-    PlaceOnTop(kRoomTemp, 200, 115);
-    PlaceOnTop(kTankTemp, 310, 150);
+    Place(kAmbientTemp, 60, 150);
+    Place(kRoomTemp, 200, 115);
+    Place(kTankTemp, 310, 150);
+    // The values stand in the unit picture, which leaves their places free: it goes under them, or it
+    // would hide them (they are not raised to the top, where they would show through the pages).
+    if (CWnd* picture = GetDlgItem(kUnitPicture)) {
+      picture->SetWindowPos(GetDlgItem(kTankTemp), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
   }
   Skin(kClock, 264, 251, 275);
   Skin(kCompressor, 264, 251, 275);
@@ -793,11 +797,6 @@ void DlgMain::Skin(int id, int textColor, int background, int font) {
 void DlgMain::Place(int id, int x, int y) {
   CWnd* control = GetDlgItem(id);
   if (control) control->SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
-}
-
-void DlgMain::PlaceOnTop(int id, int x, int y) {
-  CWnd* control = GetDlgItem(id);
-  if (control) control->SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
 }
 
 void DlgMain::Place(int id, int x, int y, int width, int height) {

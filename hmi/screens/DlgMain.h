@@ -164,8 +164,6 @@ private:
   void ShowIcon(int id, int icon, int font = 275, int text = 239);
   void Skin(int id, int textColor, int background, int font);
   void Place(int id, int x, int y);
-  // Moved, shown and raised to the top of the screen's controls.
-  void PlaceOnTop(int id, int x, int y);
   void Place(int id, int x, int y, int width, int height);
   void Hide(int id);
   void Show(int id, bool shown);

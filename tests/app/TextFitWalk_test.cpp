@@ -1,5 +1,5 @@
 // Every screen, page, sub-page and pop-up of the terminal, drawn in the looks of dealers 0, 3, 9 and 15
-// in English and in Chinese, each text checked through the draw log against what drew it: no text
+// and with dealer 13's main screen, in English and in Chinese, each text checked through the draw log against what drew it: no text
 // reaches beyond what holds it (cut off, or wrapped out of sight), lies under another control, over
 // another text or in the colour of what is under it; a text on a button face or value plate stays on
 // it clear of its edge all round, one beside a face keeps off it, a button's caption keeps clear of
@@ -647,6 +647,8 @@ TEST_F(TextFitWalk, Dealer0_TextsFitTheirControls) { Walk(0); }
 TEST_F(TextFitWalk, Dealer3_TextsFitTheirControls) { Walk(3); }
 TEST_F(TextFitWalk, Dealer9_TextsFitTheirControls) { Walk(9); }
 TEST_F(TextFitWalk, Dealer15_TextsFitTheirControls) { Walk(15); }
+// Its three temperatures stand in its unit picture, over which the pages open.
+TEST_F(TextFitWalk, Dealer13_TextsFitTheirControls) { Walk(13); }
 
 // Every dealer id, listed in the unit pictures or not (7, 9, 3 and 15 show none).
 TEST_F(TextFitWalk, EveryDealerId_MainScreenValuesReadOnItsPicture) {

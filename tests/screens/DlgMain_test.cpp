@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -471,8 +472,8 @@ TEST_F(MainRefresh, UnitPictureByDealer_UnlistedHidden) {
   }
 }
 
-// Dealer 13 writes the outdoor, room and tank temperatures into its unit picture: each at its place and
-// above the picture, which would otherwise paint over it.
+// Dealer 13 writes the outdoor, room and tank temperatures into its unit picture: each at its place,
+// above the picture, which would otherwise paint over it, and under the pages that open over the screen.
 TEST_F(MainRefresh, DealerThirteen_TemperaturesAtTheirPlacesAboveTheUnitPicture) {
   SetDealer(13);
   DlgMain& main = Open();
@@ -487,12 +488,12 @@ TEST_F(MainRefresh, DealerThirteen_TemperaturesAtTheirPlacesAboveTheUnitPicture)
     EXPECT_EQ(r.left, v.place.x);
     EXPECT_EQ(r.top, v.place.y);
     EXPECT_TRUE(Shown(v.id));
-    // Above the picture: met first going down the screen's controls from the top.
-    HWND picture = GetDlgItem(main.m_hWnd, DlgMain::kUnitPicture);
-    HWND value = GetDlgItem(main.m_hWnd, v.id);
-    HWND first = GetWindow(main.m_hWnd, GW_CHILD);
-    while (first && first != picture && first != value) first = GetWindow(first, GW_HWNDNEXT);
-    EXPECT_EQ(first, value);
+    // Going down the screen's children from the top: the menu page, then the value, then the picture.
+    std::vector<HWND> order;
+    for (HWND c = GetWindow(main.m_hWnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) order.push_back(c);
+    auto at = [&](HWND w) { return std::find(order.begin(), order.end(), w) - order.begin(); };
+    EXPECT_LT(at(main.Menu().m_hWnd), at(GetDlgItem(main.m_hWnd, v.id)));
+    EXPECT_LT(at(GetDlgItem(main.m_hWnd, v.id)), at(GetDlgItem(main.m_hWnd, DlgMain::kUnitPicture)));
   }
 }
 
