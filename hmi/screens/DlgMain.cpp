@@ -427,6 +427,11 @@ void DlgMain::DrawUnit(int first) {
     Place(kAmbientTemp, 60, 150);
     Place(kRoomTemp, 200, 115);
     Place(kTankTemp, 310, 150);
+    // The values stand in the unit picture, which leaves their places free: it goes under them, or it
+    // would hide them (they are not raised to the top, where they would show through the pages).
+    if (CWnd* picture = GetDlgItem(kUnitPicture)) {
+      picture->SetWindowPos(GetDlgItem(kTankTemp), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
   }
   Skin(kClock, 264, 251, 275);
   Skin(kCompressor, 264, 251, 275);

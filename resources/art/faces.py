@@ -17,8 +17,13 @@ MODES = {
 
 MODE_GLYPH = {"heat": "heating", "cool": "snow", "hw": "tap", "auto": "auto", "off": "power", "boost": "boost"}
 
+# The night (sleep-hour) pictogram's colour: an amber that stands out 3 : 1 of both a white header and
+# dealer 9's navy one, which share the icon.
+NIGHT = (200, 110, 0)
+
 # Status tones: colours of the pictogram on a light or a dark screen.
 TONES = {
+    "night": NIGHT,
     "normal": None,
     "fault": FAULT,
     "warn": WARN,
@@ -30,6 +35,8 @@ TONES = {
 
 def _glyph_colours(t, tone, on_dark):
     fg = WHITE if on_dark else t["status_fg"]
+    if tone == "night":
+        fg = NIGHT
     ac = t["accent"]
     if tone == "fault":
         ac = FAULT
@@ -39,7 +46,9 @@ def _glyph_colours(t, tone, on_dark):
         ac = COOL2 if not on_dark else COOL
     elif tone == "eco":
         ac = ECO
-    bg = t["primary"] if on_dark else WHITE
+    # A pictogram's inner parts on a dark header take the header's colour, so that what stands out of
+    # it is the pictogram's outline in white.
+    bg = t.get("status_bg", t["primary"]) if on_dark else WHITE
     return {"fg": fg, "ac": ac, "bg": bg, "ac2": COOL2 if not on_dark else COOL, "sw": 1.1}
 
 
@@ -119,13 +128,15 @@ def r_status(s, w, h, t, glyph, tone="normal", on_dark=None, room=None):
     """Main-screen status icon: the pictogram alone, in the look's status colour. With room="count"
     (the hot-water and heating side icons) the pictogram is smaller and keeps to the left, leaving the
     right third of the icon to the count of running heaters that the screen writes there."""
-    if on_dark is None:
-        on_dark = t["dark"]
+    on_dark = t["dark"] if on_dark is None else str(on_dark) == "1"
     colours = _glyph_colours(t, tone, on_dark)
     if tone in ("fault", "warn", "eco") and glyph in ("warning", "stop", "leaf"):
         colours["fg"] = WHITE if glyph in ("stop",) else (INK if glyph == "warning" else colours["fg"])
     if glyph == "warning":
         colours["fg"] = INK if not on_dark else dark(t["primary"], 0.3)
+        if not on_dark:
+            # The sign's amber, deepened until the triangle stands out of a white header.
+            colours["ac"] = dark(WARN, 0.2)
     size = min(w, h) - 4
     if room == "count":
         small = size * 0.68
@@ -389,6 +400,69 @@ def r_unit_picture(s, w, h, t, accent=None, fans=1, split=0, tank=1, roof=None):
     s.add('</g>')
 
 
+def r_unit_picture_open(s, w, h, t, accent=None, at="79,54,257,120"):
+    """The installation with the outdoor, room and tank temperatures written into it rather than under
+    it: the outdoor unit stands over its value at the lower left, the house is open at the front so
+    the room's value reads inside it, and a slim tank stands over its value at the lower right. Drawn
+    in screen pixels: `at` is the unit picture's place on the screen (x, y, width, height), which the
+    face is stretched into; the values' places are kept free (the labels paint them with the screen's
+    background, and their glyphs want a few pixels of it all round)."""
+    acc = tuple(int(x) for x in accent.split(",")) if isinstance(accent, str) else (accent or t["primary"])
+    ax, ay, aw, ah = (float(v) for v in at.split(","))
+    s.add('<g transform="scale(%g %g) translate(%g %g)">' % (w / aw, h / ah, -ax, -ay))
+    hot, cold = HEAT, COOL2
+    edge = dark(GREY, 0.3)
+    # Outdoor unit over the outdoor value (its glyphs from y 154, x 66 to 144).
+    ux, uy, uw, uh = 84, 86, 60, 54
+    s.add(rect(ux + 7, uy + uh, 8, 6, 0, dark(GREY, 0.3)))
+    s.add(rect(ux + uw - 15, uy + uh, 8, 6, 0, dark(GREY, 0.3)))
+    s.add(rect(ux, uy, uw, uh, 5, s.linear([(0, (246, 248, 250)), (1, (200, 208, 216))]), dark(GREY, 0.25), 1.6))
+    s.add(rect(ux, uy, uw, 5, 2.5, acc))
+    fcx, fcy, fr = ux + 23, uy + 30, 16
+    s.add(circle(fcx, fcy, fr + 1.6, dark(GREY, 0.55)))
+    s.add(circle(fcx, fcy, fr, (60, 68, 76)))
+    s.add('<g opacity="0.9">' + _blades(fcx, fcy, fr - 2, (190, 200, 210)) + '</g>')
+    for q in range(5):
+        s.add(line(ux + 45, uy + 14 + q * 7, ux + 56, uy + 14 + q * 7, dark(GREY, 0.1), 1.6))
+    # Flow and return from the unit into the house.
+    s.add(path("M144 112 L162 112", None, hot, 4))
+    s.add(path("M144 122 L162 122", None, cold, 4))
+    # Ground under the house, between the outdoor and the tank values.
+    s.add(rect(154, 148, 150, 2.5, 1.2, dark(t["main_bottom"], 0.12)))
+    # House, open at the front: roof, walls and floor around the room, whose value stands in the room's
+    # middle (its label at x 200 to 308, y 115 to 140, its glyphs down to y 139).
+    hx0, hx1, hy0, hy1 = 160, 314, 94, 148
+    roof_c = dark(acc, 0.1)
+    s.add(path("M%g %g L%g %g L%g %g Z" % (hx0 - 8, hy0 + 2, (hx0 + hx1) / 2.0, 58, hx1 + 8, hy0 + 2), roof_c,
+               dark(roof_c, 0.25), 1.6))
+    s.add(rect(hx1 - 32, 62, 9, 16, 1, dark(roof_c, 0.2)))
+    s.add(rect(hx0, hy0, 5, hy1 - hy0, 0, s.linear([(0, WHITE), (1, (214, 220, 228))]), edge, 1.2))
+    s.add(rect(hx1 - 5, hy0, 5, hy1 - hy0, 0, s.linear([(0, WHITE), (1, (214, 220, 228))]), edge, 1.2))
+    s.add(rect(hx0, hy1 - 4, hx1 - hx0, 4, 0, edge))
+    s.add(rect(hx0, hy0, hx1 - hx0, 4, 0, edge))
+    # Window and radiator on the room's left wall, left of the room's value.
+    s.add(rect(168, 100, 24, 14, 1.5, light(WATER, 0.5), edge, 1.2))
+    s.add(line(180, 100, 180, 114, edge, 1))
+    for k in range(4):
+        s.add(rect(168 + k * 6.5, 121, 4.5, 16, 2.2, dark(HEAT, 0.05)))
+    s.add(line(166, 125, 194, 125, dark(HEAT, 0.1), 1.6))
+    # Tank right of the house, over the tank value (its glyphs from x 311, y 154).
+    s.add(path("M314 101 L318 101", None, hot, 3.5))
+    s.add(path("M314 108 L318 108", None, cold, 3.5))
+    tx, ty, tw, th = 318, 70, 17, 76
+    s.add(rect(tx, ty, tw, th, 7, s.linear([(0, (250, 250, 252)), (1, (208, 214, 222))], 0, 0, 1, 0), edge, 1.4))
+    s.add(rect(tx, ty + 11, tw, 4, 0, acc))
+    coil = "M%g %g" % (tx + 4, ty + 44)
+    for k in range(3):
+        y0 = ty + 44 + k * 8
+        coil += " L%g %g C%g %g %g %g %g %g L%g %g" % (tx + 12, y0, tx + 15, y0, tx + 15, y0 + 4, tx + 12, y0 + 4,
+                                                      tx + 6, y0 + 4)
+        coil += " C%g %g %g %g %g %g" % (tx + 3, y0 + 4, tx + 3, y0 + 8, tx + 6, y0 + 8)
+    s.add(path(coil, None, HEAT, 1.6))
+    s.add('<g transform="translate(%g %g) scale(0.11)">' % (tx + 3, ty + 22) + GLYPHS["drop"](s, {"fg": HOTWATER}) + '</g>')
+    s.add('</g>')
+
+
 def _blades(cx, cy, r, colour):
     from shapes import g_fan_blades
     return g_fan_blades(cx, cy, r, colour)
@@ -416,5 +490,6 @@ RECIPES = {
     "power": r_power, "ring": r_ring, "nav": r_nav, "close": r_close, "button": r_button, "pill": r_pill,
     "field": r_field, "arrow_btn": r_arrow_btn, "checkbox": r_checkbox, "radio": r_radio, "slot": r_slot,
     "tab": r_tab, "key": r_key, "bar": r_bar, "circuit": r_circuit, "unit_picture": r_unit_picture,
+    "unit_picture_open": r_unit_picture_open,
     "app_icon": r_app_icon,
 }

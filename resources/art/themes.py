@@ -63,6 +63,8 @@ D9 = {
     "pressed_a": (255, 140, 70),
     "pressed_b": ORANGE,
     "status_fg": DEEP,
+    # The main screen's header band, which the status icons stand on.
+    "status_bg": dark(DEEP, 0.35),
     "popup_body": (244, 247, 252),
     "popup_title": DEEP,
     "field": WHITE,
@@ -93,6 +95,9 @@ D3 = {
     "pressed_a": (255, 140, 70),
     "pressed_b": ORANGE,
     "status_fg": WHITE,
+    # Between the main screen headers of dealers 3 and 15, which share these status icons: on either
+    # the pictograms' inner parts can hardly be told from the header.
+    "status_bg": (14, 35, 55),
     "popup_body": mix(TEAL, BLUE, 0.25),
     "popup_title": dark(TEAL, 0.25),
     "field": dark(TEAL, 0.35),
@@ -105,6 +110,6 @@ D15 = dict(D3, name="d15", accent=_D15_ACCENT, header_line=_D15_ACCENT, tile_acc
            line=_D15_ACCENT, glow=_D15_ACCENT,
            main_top=dark(BLUE, 0.45), main_bottom=dark(BLUE, 0.78), ground=dark(BLUE, 0.25),
            header=dark(BLUE, 0.78), body_top=dark(BLUE, 0.5), body_bottom=dark(BLUE, 0.8),
-           primary=dark(BLUE, 0.6), tile_a=dark(BLUE, 0.35), tile_b=dark(BLUE, 0.7))
+           primary=dark(BLUE, 0.6), tile_a=dark(BLUE, 0.35), tile_b=dark(BLUE, 0.7), status_bg=(21, 39, 67))
 
 THEMES = {"def": DEF, "d1": D1, "d9": D9, "d3": D3, "d15": D15}

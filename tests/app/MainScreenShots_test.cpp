@@ -45,6 +45,24 @@ TEST_F(MainScreenShots, ThreeLayoutsInThreeOperations) {
   }
 }
 
+// Dealer 13 writes the three temperatures into its unit picture: the widest readings, the outdoor
+// at "-25.5℃", the room and the tank at "100.0℃", each whole on the picture's free places.
+TEST_F(MainScreenShots, Dealer13_WidestReadingsInItsUnitPicture) {
+  scenes::DealerLook look(13);
+  LoadLanguage(13, kEnglish);
+  scenes::SetOperation(scenes::Operation::kHeating);
+  CSystemData& r = *GetSystemData();
+  r.m_ambientTemp = -25.5f;
+  r.m_roomTemp = 100.0f;
+  r.m_tankTemp = 100.0f;
+  std::unique_ptr<DlgMain> main = scenes::OpenMainScreen();
+  ASSERT_NE(main, nullptr);
+  const panel::DrawnText* outdoor = panel::FindDrawnText(u"-25.5℃");
+  ASSERT_NE(outdoor, nullptr);
+  EXPECT_FALSE(outdoor->covered);
+  EXPECT_TRUE(ScreenMatchesReference("main/dealer-13-widest-readings"));
+}
+
 TEST_F(MainScreenShots, FailedSensorAndAFaultInTheTicker) {
   scenes::DealerLook look(0);
   LoadLanguage(0, kEnglish);

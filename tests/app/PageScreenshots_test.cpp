@@ -14,6 +14,8 @@
 #include <string>
 
 #include "AppFixture.h"
+#include "AppGlobals.h"
+#include "CBmpButton.h"
 #include "DialogTemplate.h"
 #include "DlgDesign3.h"
 #include "DlgMain.h"
@@ -162,6 +164,11 @@ COLORREF MostOf(const RECT& r, COLORREF text) {
   return std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
 }
 
+// The colour most pixels of a count hold.
+COLORREF MostOf(const std::map<COLORREF, int>& counts) {
+  return std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+}
+
 // The selected faults' code, start and text above the two lists read on every look's page, in both
 // languages: at least 4.5 : 1 against the page under them. Dealer 9's pale page as it shows.
 TEST_F(PageScreenshots, FaultHistory_SelectedFaultsReadOnEveryLook) {
@@ -197,6 +204,61 @@ TEST_F(PageScreenshots, FaultHistory_SelectedFaultsReadOnEveryLook) {
       m_main.reset();
       m_look.reset();
     }
+  }
+}
+
+// The status icons of the main screen's header stand out from the header they are drawn on, as the
+// captions above do: at least 3 : 1 between the colour most of an icon's visible pixels hold and the
+// header under it, for every icon each layout can show there (the icon indexes of each layout's
+// rules), in the default look (dealers 0, 1 and 13 with their own backgrounds), 3, 9 and 15.
+TEST_F(PageScreenshots, MainScreen_HeaderIconsStandOutOnEveryLook) {
+  const double kVisible = 1.1;  // below this a pixel cannot be told from what it is drawn on
+  const std::vector<int> kDefault[] = {{26, 25}, {39, 28, 27}, {30}, {36, 31, 35, 29}, {36, 37, 38}, {33, 34}, {32, 56}};
+  const std::vector<int> kModel9[] = {{}, {122, 111, 110}, {30, 113}, {119, 114, 118, 112}, {119, 120, 121},
+                                      {116, 117}, {115, 140}};
+  // Not icon 209 of dealers 3 and 15 (ECO): its face is dealer 15's page background, shown shrunk.
+  const std::vector<int> kModel3[] = {{180, 179}, {193, 182, 181}, {184}, {190, 185, 189, 183}, {190, 191, 192},
+                                      {187, 188}, {186}};
+  const std::vector<int> kModel15[] = {{221, 220}, {193, 182, 181}, {184}, {190, 185, 189, 183}, {190, 191, 192},
+                                       {222, 188}, {186}};
+  const int kHeader[] = {1040, 1041, 1042, 1043, 1044, 1009, 1010};
+  for (int dealer : {0, 1, 3, 9, 13, 15}) {
+    const std::vector<int>* icons = dealer == 9 ? kModel9 : dealer == 3 ? kModel3 : dealer == 15 ? kModel15 : kDefault;
+    ShowMain(dealer);
+    CDC background;
+    background.CreateCompatibleDC(nullptr);
+    CBitmap* previous = background.SelectObject(&g_bmpMainBg);
+    for (int b = 0; b < 7; ++b) {
+      CBmpButton* button = dynamic_cast<CBmpButton*>(m_main->GetDlgItem(kHeader[b]));
+      ASSERT_NE(button, nullptr);
+      button->ShowWindow(SW_SHOW);
+      for (int icon : icons[b]) {
+        button->SetIconStyle(icon, 239, 251, b == 3 || b == 4 ? 270 : 275);
+        button->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        RECT r{};
+        button->GetWindowRect(&r);
+        // What the icon stands on, and its own pixels: those that differ from it visibly (a white disc
+        // on a white header is not part of what reads).
+        std::map<COLORREF, int> under, drawn;
+        for (int y = r.top; y < r.bottom; ++y) {
+          for (int x = r.left; x < r.right; ++x) ++under[background.GetPixel(x, y)];
+        }
+        const COLORREF header = MostOf(under);
+        for (int y = r.top; y < r.bottom; ++y) {
+          for (int x = r.left; x < r.right; ++x) {
+            const COLORREF pixel = panel::ScreenPixel(x, y);
+            if (Contrast(pixel, background.GetPixel(x, y)) >= kVisible) ++drawn[pixel];
+          }
+        }
+        ASSERT_FALSE(drawn.empty()) << "dealer " << dealer << " icon " << icon << " drew nothing";
+        const COLORREF own = MostOf(drawn);
+        EXPECT_GE(Contrast(own, header), 3.0) << "dealer " << dealer << " button " << kHeader[b] << " icon " << icon
+                                              << ": its colour " << std::hex << own << " on " << header;
+      }
+    }
+    background.SelectObject(previous);
+    m_main.reset();
+    m_look.reset();
   }
 }
 

@@ -1,12 +1,14 @@
 // Every screen, page, sub-page and pop-up of the terminal, drawn in the looks of dealers 0, 3, 9 and 15
-// in English and in Chinese, each text checked through the draw log against what drew it: no text
+// and with dealer 13's main screen, in English and in Chinese, each text checked through the draw log against what drew it: no text
 // reaches beyond what holds it (cut off, or wrapped out of sight), lies under another control, over
 // another text or in the colour of what is under it; a text on a button face or value plate stays on
 // it clear of its edge all round, one beside a face keeps off it, a button's caption keeps clear of
 // the other controls' faces, no control covers part of another's face and no square face is drawn
-// squashed. The main screen shows the widest readings and failed sensors too. The pop-ups are the ones
-// the screens' own taps open (every row of every sub-page, the main screen's set points and power
-// switch, the fault history's logged values), each with its own title and options.
+// squashed. The main screen shows the widest readings and failed sensors too, in every dealer id's
+// look with its own unit picture, and its values stand clear: around each value's glyphs only the
+// background its label shows. The pop-ups are the ones the screens' own taps open (every row of every
+// sub-page, the main screen's set points and power switch, the fault history's logged values), each
+// with its own title and options.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 
 #include "AppFixture.h"
 #include "CBmpButton.h"
+#include "CPicStatic.h"
 #include "CTwoLineButton.h"
 #include "CControlEngine.h"
 #include "CSystemData.h"
@@ -90,6 +93,12 @@ bool OneColour(const RECT& r) {
 }
 
 bool InTree(HWND window, HWND top) { return window == top || IsChild(top, window); }
+
+// The full-screen picture a label shows its own piece of, when it has no face or fill of its own.
+CBitmap* PieceOf(HWND window) {
+  const CPicStatic* label = dynamic_cast<const CPicStatic*>(CWnd::FromHandlePermanent(window));
+  return label && !label->GetBackgroundBitmap() ? label->GetPicture() : nullptr;
+}
 
 bool IsButton(HWND window) {
   char16_t name[32] = {};
@@ -251,12 +260,24 @@ protected:
       }
       if (!repeated) texts.push_back(t);
     }
+    // A value of the unit that is shown with a text draws some of it where it can be seen, not wholly
+    // under another control (a window wholly covered is not even painted).
+    if (top == m_clearOn) {
+      for (int id : {DlgMain::kAmbientTemp, DlgMain::kRoomTemp, DlgMain::kTankTemp}) {
+        HWND value = GetDlgItem(top, id);
+        if (!value || !IsWindowVisible(value) || CWnd::FromHandle(value)->GetWindowTextLength() == 0) continue;
+        if (std::none_of(texts.begin(), texts.end(), [&](const panel::DrawnText& t) { return t.window == value; })) {
+          Fail(where, value, "hidden: none of its text shows");
+        }
+      }
+    }
     std::vector<panel::DrawnPicture> faces;
     for (const panel::DrawnPicture& p : panel::PictureLog()) {
       if (InTree(p.window, top) && !p.offscreen) faces.push_back(p);
     }
     AddColourFaces(top, faces);
     for (const panel::DrawnText& t : texts) {
+      if (!t.offscreen && GetParent(t.window) == m_clearOn && IsUnitValue(t.window)) CheckClear(where, t);
       RECT allowed = t.bounds;
       // A list view's last row runs on under its bottom edge; the list scrolls to it.
       if (!t.offscreen && IsListView(t.window)) allowed.bottom = std::max(allowed.bottom, t.ink.bottom);
@@ -324,6 +345,48 @@ protected:
     }
   }
 
+  // The outdoor, room and tank temperatures, which stand over or beside the unit picture.
+  static bool IsUnitValue(HWND window) {
+    const int id = GetDlgCtrlID(window);
+    return id == DlgMain::kAmbientTemp || id == DlgMain::kRoomTemp || id == DlgMain::kTankTemp;
+  }
+
+  // A value of the unit reads on the main screen's own picture alone: for kApart pixels around its
+  // glyphs the screen shows that picture as it is, not the unit picture, an icon or another text.
+  void CheckClear(const std::string& where, const panel::DrawnText& t) {
+    CBitmap* piece = PieceOf(t.window);
+    if (!piece) return;
+    CDC picture;
+    picture.CreateCompatibleDC(nullptr);
+    CBitmap* previous = picture.SelectObject(piece);
+    RECT around = t.ink;
+    InflateRect(&around, kApart, kApart);
+    RECT screen{0, 0, 480, 272};
+    IntersectRect(&around, &around, &screen);
+    POINT origin{0, 0};
+    ClientToScreen(GetParent(t.window), &origin);
+    for (int y = around.top; y < around.bottom; ++y) {
+      for (int x = around.left; x < around.right; ++x) {
+        const POINT p{x, y};
+        if (PtInRect(&t.ink, p) || panel::ScreenPixel(x, y) == picture.GetPixel(x - origin.x, y - origin.y)) continue;
+        int other = 0;  // the topmost control there, or the screen itself
+        for (HWND control : ShownControls(GetParent(t.window))) {
+          RECT r{};
+          GetWindowRect(control, &r);
+          if (control != t.window && PtInRect(&r, p)) {
+            other = GetDlgCtrlID(control);
+            break;
+          }
+        }
+        Fail(where, t, "touches what control " + std::to_string(other) + " draws at (" + std::to_string(x) + "," +
+                           std::to_string(y) + "): glyphs " + Box(t.ink));
+        picture.SelectObject(previous);
+        return;
+      }
+    }
+    picture.SelectObject(previous);
+  }
+
   void Fail(const std::string& where, const panel::DrawnText& t, const std::string& what) {
     Fail(where, t.window, "\"" + t.text.ToUtf8() + "\": " + what);
   }
@@ -369,6 +432,7 @@ protected:
   }
 
   void WalkMainScreen() {
+    m_clearOn = m_main->m_hWnd;
     Check("main screen", m_main->m_hWnd);
     // Cooling, then hot water with every status icon lit and all four heaters on (their count on
     // the two side icons), then back.
@@ -398,6 +462,7 @@ protected:
       Pass(DlgMain::kTimerMs);
       Check(std::string("main screen, readings ") + reading, m_main->m_hWnd);
     }
+    m_clearOn = nullptr;
     r = running;
     Pass(DlgMain::kTimerMs);
     for (int id : {DlgMain::kRoomTemp, DlgMain::kTankTemp, DlgMain::kHeatingValue, DlgMain::kHotWaterTarget,
@@ -528,6 +593,22 @@ protected:
     }
   }
 
+  // The main screen in one dealer id's look, in both languages: its unit picture (or none), the
+  // values of every operation, the widest readings and failed sensors, and the pop-ups its taps open.
+  void WalkMain(int dealer) {
+    for (int language : {0, 1}) {
+      m_lookNow = Look{dealer, language};
+      RunningSystem();
+      ShowMain();
+      CheckPopups();
+      WalkMainScreen();
+      panel::SetIdleHook(nullptr);
+      m_main.reset();
+      m_look.reset();
+      DeleteFaults(0);
+    }
+  }
+
   // The whole walk in one look, in both languages.
   void Walk(int dealer) {
     for (int language : {0, 1}) {
@@ -556,6 +637,7 @@ protected:
   std::unique_ptr<scenes::DealerLook> m_look;
   std::unique_ptr<DlgMain> m_main;
   std::string m_place;
+  HWND m_clearOn = nullptr;  // the dialog whose values CheckClear holds clear of their neighbours
   int m_views = 0;
   int m_checks = 0;
   int m_popups = 0;
@@ -565,5 +647,12 @@ TEST_F(TextFitWalk, Dealer0_TextsFitTheirControls) { Walk(0); }
 TEST_F(TextFitWalk, Dealer3_TextsFitTheirControls) { Walk(3); }
 TEST_F(TextFitWalk, Dealer9_TextsFitTheirControls) { Walk(9); }
 TEST_F(TextFitWalk, Dealer15_TextsFitTheirControls) { Walk(15); }
+// Its three temperatures stand in its unit picture, over which the pages open.
+TEST_F(TextFitWalk, Dealer13_TextsFitTheirControls) { Walk(13); }
+
+// Every dealer id, listed in the unit pictures or not (7, 9, 3 and 15 show none).
+TEST_F(TextFitWalk, EveryDealerId_MainScreenValuesReadOnItsPicture) {
+  for (int dealer = 0; dealer <= 15; ++dealer) WalkMain(dealer);
+}
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -468,6 +469,31 @@ TEST_F(MainRefresh, UnitPictureByDealer_UnlistedHidden) {
     DlgMain& main = Open();
     EXPECT_EQ(Shown(DlgMain::kUnitPicture), c.shown);
     main.DestroyWindow();
+  }
+}
+
+// Dealer 13 writes the outdoor, room and tank temperatures into its unit picture: each at its place,
+// above the picture, which would otherwise paint over it, and under the pages that open over the screen.
+TEST_F(MainRefresh, DealerThirteen_TemperaturesAtTheirPlacesAboveTheUnitPicture) {
+  SetDealer(13);
+  DlgMain& main = Open();
+  const struct {
+    int id;
+    POINT place;
+  } values[] = {{DlgMain::kAmbientTemp, {60, 150}}, {DlgMain::kRoomTemp, {200, 115}}, {DlgMain::kTankTemp, {310, 150}}};
+  for (const auto& v : values) {
+    SCOPED_TRACE(v.id);
+    RECT r{};
+    GetWindowRect(GetDlgItem(main.m_hWnd, v.id), &r);
+    EXPECT_EQ(r.left, v.place.x);
+    EXPECT_EQ(r.top, v.place.y);
+    EXPECT_TRUE(Shown(v.id));
+    // Going down the screen's children from the top: the menu page, then the value, then the picture.
+    std::vector<HWND> order;
+    for (HWND c = GetWindow(main.m_hWnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) order.push_back(c);
+    auto at = [&](HWND w) { return std::find(order.begin(), order.end(), w) - order.begin(); };
+    EXPECT_LT(at(main.Menu().m_hWnd), at(GetDlgItem(main.m_hWnd, v.id)));
+    EXPECT_LT(at(GetDlgItem(main.m_hWnd, v.id)), at(GetDlgItem(main.m_hWnd, DlgMain::kUnitPicture)));
   }
 }
 
