@@ -193,6 +193,28 @@ TEST(CParamDevice, AfterAGapInTheReplies_WritesWaitForOutputsOfAFreshReply) {
   EXPECT_EQ(rig.unit.Reg(2000), 0) << "the old gear 8 never went out";
 }
 
+// A command write the unit never heard goes again on the next poll, not only after the re-read of
+// blocks 2000 and 4000 on every fifth poll; the writes it heard are not sent again.
+TEST(CParamDevice, CommandWriteNotHeard_GoesAgainOnTheNextPoll) {
+  OutdoorRig rig;
+  OutdoorBlock& b = rig.block;
+  rig.Pass();  // start-up at tick 2
+  TookReply(b.m_fresh, RepliesSoFar(b.m_fresh));
+  b.m_set4000 = 2;
+  b.m_set2000 = 8;
+  b.m_set2001 = 1;
+  OutputsWritten(b.m_fresh);
+  rig.bus.sim.Command("miss outdoor 2 writes");  // the second write, 2000's, goes unheard
+  rig.Take();
+  rig.Pass();  // tick 3
+  EXPECT_EQ(Written(rig.Writes()), (std::vector<std::pair<int, int>>{{4000, 2}, {2001, 1}}));
+  EXPECT_EQ(rig.unit.Reg(2000), 0);
+  rig.bus.sim.Command("miss outdoor 0");
+  rig.Pass();  // tick 4: no re-read
+  EXPECT_EQ(Written(rig.Writes()), (std::vector<std::pair<int, int>>{{2000, 8}}));
+  EXPECT_EQ(rig.unit.Reg(2000), 8);
+}
+
 TEST(CParamDevice, CellLoad_CopiesTheCellsOnceTheyAllArrived) {
   OutdoorRig rig;
   rig.Pass();
