@@ -321,7 +321,9 @@ bool CParamDevice::CommitOnce() {
   OutdoorBlock& b = m_block;
   bool send = !Demo();
   const bool again = m_cellsInDoubt;
-  bool in = m_cellCommit != kCommitting || WriteStoreCells(again);
+  // Every commit stores page 8's cells while its store is under way; only page 8's own waits for them.
+  const bool pageIn = m_storeCells.none() || WriteStoreCells(again);
+  bool in = pageIn || m_cellCommit != kCommitting;
   BYTE low[kSummedCells];
   for (int i = 0; i < kSummedCells; ++i) low[i] = static_cast<BYTE>(b.m_paramBlock[i] & 0xFF);
   uint16_t crc = ModbusCrc16(low, kSummedCells);
@@ -329,7 +331,7 @@ bool CParamDevice::CommitOnce() {
   in = WriteCell(kCrcHighCell, crc >> 8, again) && in;
   // A unit may store what it holds whatever its checksum cells say: no trigger before every cell is in.
   if (!in) return false;
-  m_cellsInDoubt = false;
+  if (pageIn) m_cellsInDoubt = false;
   WriteRegIfChanged(Wire(kModeWord), kCommitMode, b.m_raw4000[0], send);
   WriteRegIfChanged(Wire(kModeWord + 2), kCommitKey, b.m_raw4000[2], send);
   WriteRegIfChanged(Wire(kModeWord + 3), kCommitArg, b.m_raw4000[3], send);

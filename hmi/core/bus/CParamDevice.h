@@ -51,9 +51,9 @@ private:
   bool WriteStoreCells(bool again, bool* written = nullptr);
   // Up to three commits while the engine's or page 8's waits, the third after a fresh read of the cells.
   void CommitPasses();
-  // Page 8's cells (while its commit waits) and the checksum cells, then the commit registers, and only
-  // once all of them are in the unit the trigger; block 4000 read back: true when the unit acknowledged.
-  // After a refused commit the cells it was to store go again before the next one.
+  // Page 8's cells (while its store is under way) and the checksum cells, then the commit registers, and
+  // only once all of them are in the unit the trigger; block 4000 read back: true when the unit
+  // acknowledged. After a refused commit the cells it was to store go again before the next one.
   bool CommitOnce();
   void ServePreset();
   bool Demo() const;
