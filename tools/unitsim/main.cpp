@@ -53,7 +53,7 @@ void Usage(std::ostream& out) {
          "                                                       with 'replies' hear it but lose every reply\n"
          "                          miss indoor|outdoor|all PCT% [replies]   ... for a random share of polls\n"
          "                          miss indoor|outdoor|all N|PCT% writes   lose only the writes: every N-th\n"
-         "                                                       write, or a random share, goes unheard"
+         "                                                       write, or a random share, goes unheard\n"
          "                        e.g.  echo 'drop outdoor' > PATH\n"
          "  --help                this text\n";
 }
