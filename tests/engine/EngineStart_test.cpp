@@ -23,6 +23,7 @@
 #include "CSerialPort.h"
 #include "CWifiDevice.h"
 #include "CloudServer.h"
+#include "Defrost.h"
 #include "DeliveredDb.h"
 #include "IndoorBlock.h"
 #include "InputMapping.h"
@@ -548,6 +549,132 @@ TEST_F(EngineStartTest, LineThatLosesEveryOtherPoll_OutdoorSettingsAndCellsAreSt
     EXPECT_EQ(sim.Outdoor().StoredCell(3100), was + 1);
     cells.m_eepromState = 1;  // the page reads them again
   }
+}
+
+// The indoor unit loses 30 % of the writes it is sent, at random; every read is answered. A hundred times
+// the heat pump is switched off until its pump stops at the unit, then on again: the pump-on (register 1104
+// below 100 %) reaches the unit within 3 polls of the engine's command at least 95 times, and while it runs
+// the water flows, so no flow fault is raised (the supervision counts from the engine's command).
+TEST_F(EngineStartTest, IndoorUnitLosingWrites_PumpOnArrivesWithinThreePollsAndNoFlowFault) {
+  StartHeating();
+  ASSERT_TRUE(sim.Indoor().PumpRunning());
+  const CPortDevice* indoor = busPort->FindDevice(11);
+  ASSERT_NE(indoor, nullptr);
+  const IndoorBlock& block = *engine->m_indoorBlock;
+  sim.Command("miss indoor 30% writes");
+  Tally flow;
+  auto check = [&] {
+    flow.Check(!(r().m_statusBits & kStatusFlowFault), r(), "flow fault, flow switch " + std::to_string(r().m_flowSwitch));
+  };
+  int inTime = 0;
+  std::string late;  // polls each late pump-on took
+  for (int n = 0; n < 100; ++n) {
+    SCOPED_TRACE("switching " + std::to_string(n + 1));
+    r().m_systemSwitch = 0;
+    for (int s = 0; s < 600 && sim.Indoor().PumpRunning(); ++s) RunCycles(1, check);
+    ASSERT_FALSE(sim.Indoor().PumpRunning()) << "the pump stops";
+    RunCycles(5, check);
+    r().m_systemSwitch = 1;
+    for (int s = 0; s < 300 && block.m_set1104 >= 100.0f; ++s) RunCycles(1, check);
+    ASSERT_LT(block.m_set1104, 100.0f) << "the engine switches the pump on";
+    int polls = 0;
+    int tick = indoor->TickCount();
+    for (int s = 0; s < 120 && !sim.Indoor().PumpRunning(); ++s) {
+      RunCycles(1, check);
+      polls += indoor->TickCount() - tick;
+      tick = indoor->TickCount();
+    }
+    ASSERT_TRUE(sim.Indoor().PumpRunning());
+    if (polls <= 3) {
+      ++inTime;
+    } else {
+      late += std::to_string(polls) + " ";
+    }
+    RunCycles(60, check);  // the pump runs, the water flows
+  }
+  EXPECT_GE(inTime, 95) << "late: " << late;
+  EXPECT_EQ(flow.failed, 0) << flow.first;
+  EXPECT_EQ(r().m_flowFaultCount, 0);
+  RecordProperty("PumpOnWithinThreePolls", inTime);
+}
+
+// Page 8 stores test-mode cell 3307 (parameter 308) one up, with the heat pump switched off (an idle unit
+// keeps its register 4000 word) and while it heats: one commit each, then the cells read again show the
+// new value, and the unit has it stored; register 4000 is back at the engine's word.
+TEST_F(EngineStartTest, PageEightStoresTestModeCell_SwitchedOffAndHeating_OneCommitEach) {
+  StartHeating();
+  OutdoorBlock& cells = *engine->m_outdoorBlock;
+  auto waitForState = [&](uint16_t state, int seconds) {
+    for (int s = 0; s < seconds && cells.m_eepromState != state; ++s) RunCycles(1);
+    return cells.m_eepromState.load();
+  };
+  struct Case {
+    const char* name;
+    int32_t systemSwitch;
+    int32_t activeMode;
+  };
+  for (const Case& c : {Case{"switched off", 0, 0}, Case{"heating", 1, 1}}) {
+    SCOPED_TRACE(c.name);
+    r().m_systemSwitch = c.systemSwitch;
+    RunCycles(90);
+    ASSERT_EQ(r().m_activeMode, c.activeMode);
+    ASSERT_EQ(sim.Outdoor().Reg(4000), 2) << "heating's word, kept while idle";
+    cells.m_eepromState = 1;  // the service code's load
+    ASSERT_EQ(waitForState(2, 20), 2);
+    const uint16_t was = cells.m_paramEdit[307];
+    ASSERT_EQ(sim.Outdoor().StoredCell(3307), was);
+    const int commits = sim.Outdoor().Commits();
+    cells.m_paramEdit[307] = static_cast<uint16_t>(was + 1);
+    cells.m_eepromState = 3;  // the write row
+    EXPECT_EQ(waitForState(4, 100), 4) << "stored within the page's 20 notices of 5 s";
+    EXPECT_EQ(sim.Outdoor().Commits(), commits + 1);
+    cells.m_eepromState = 1;  // the page reads the cells again
+    ASSERT_EQ(waitForState(2, 20), 2);
+    EXPECT_EQ(cells.m_paramEdit[307], was + 1) << "the value read";
+    EXPECT_EQ(sim.Outdoor().StoredCell(3307), was + 1);
+    RunCycles(10);
+    EXPECT_EQ(sim.Outdoor().Reg(4000), 2) << "back at the engine's word";
+    EXPECT_EQ(sim.Outdoor().Reg(3307), was + 1);
+  }
+}
+
+// The outdoor unit loses 30 % of the writes it is sent, at random, and stores a commit whatever its
+// checksum cells hold. Page 8 stores ten edits of two cells each: every store ends in "written" only with
+// the unit's stored cells the edit and its stored checksum the one of its stored cells.
+TEST_F(EngineStartTest, OutdoorUnitLosingWrites_PageEightWrittenOnlyWithTheEditAndItsChecksumStored) {
+  Start();
+  RunCycles(30);
+  OutdoorBlock& cells = *engine->m_outdoorBlock;
+  sim.Outdoor().IgnoreChecksum(true);
+  sim.Command("miss outdoor 30% writes");
+  auto waitForState = [&](uint16_t state, int seconds) {
+    for (int s = 0; s < seconds && cells.m_eepromState != state; ++s) RunCycles(1);
+    return cells.m_eepromState.load();
+  };
+  int stored = 0;
+  for (int n = 0; n < 10; ++n) {
+    SCOPED_TRACE("store " + std::to_string(n + 1));
+    cells.m_eepromState = 1;
+    ASSERT_EQ(waitForState(2, 60), 2);
+    const int a = 100 + 37 * n, b = 200 + 29 * n;  // cells 3000 + a and 3000 + b
+    const uint16_t newA = static_cast<uint16_t>(cells.m_paramEdit[a] + 1 + n);
+    const uint16_t newB = static_cast<uint16_t>(cells.m_paramEdit[b] + 2);
+    cells.m_paramEdit[a] = newA;
+    cells.m_paramEdit[b] = newB;
+    cells.m_eepromState = 3;
+    if (waitForState(4, 100) != 4) continue;  // the page tells "failed"; the next store starts over
+    ++stored;
+    const unitsim::OutdoorBoard& unit = sim.Outdoor();
+    EXPECT_EQ(unit.StoredCell(3000 + a), newA);
+    EXPECT_EQ(unit.StoredCell(3000 + b), newB);
+    uint8_t low[510];
+    for (int i = 0; i < 510; ++i) low[i] = static_cast<uint8_t>(unit.StoredCell(3000 + i) & 0xFF);
+    const uint16_t crc = unitsim::Crc16(low, sizeof(low));
+    EXPECT_EQ(unit.StoredCell(3510), crc & 0xFF);
+    EXPECT_EQ(unit.StoredCell(3511), crc >> 8);
+  }
+  EXPECT_GE(stored, 8) << "a lossy line slows the stores, it does not stop them";
+  RecordProperty("Stored", stored);
 }
 
 // The indoor board answers only 30 seconds after the start: no status block goes to the server before

@@ -166,7 +166,7 @@ void OutdoorBoard::OnWrite(uint16_t wire, uint16_t value) {
   if (reg == 4001 && value == 258) {
     ++m_triggers;
     bool keyed = Reg(4000) == 5 && Reg(4002) == 1586 && Reg(4003) == 3;
-    bool summed = Reg(3510) == (CellCrc() & 0xFF) && Reg(3511) == (CellCrc() >> 8);
+    bool summed = m_ignoreChecksum || (Reg(3510) == (CellCrc() & 0xFF) && Reg(3511) == (CellCrc() >> 8));
     if (keyed && summed && m_refusals == 0) {
       for (int i = 0; i < 512; ++i) m_stored[static_cast<size_t>(i)] = Reg(3000 + i);
       ++m_commits;

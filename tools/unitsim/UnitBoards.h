@@ -62,6 +62,9 @@ public:
   int CommitTriggers() const { return m_triggers; }
   // The next n commit triggers are not acknowledged (4004 stays 0).
   void RefuseCommits(int n) { m_refusals = n; }
+  // On: a commit is stored whatever the checksum cells 3510/3511 hold, as some boards do (the checksum
+  // is stored as it stands, wrong or right).
+  void IgnoreChecksum(bool on) { m_ignoreChecksum = on; }
   // CRC of the low bytes of cells 3000-3509 as they stand, as the board checks it.
   uint16_t CellCrc() const;
   // A fixed outdoor air temperature in place of the slow daily swing.
@@ -88,6 +91,7 @@ private:
   int m_commits = 0;
   int m_triggers = 0;
   int m_refusals = 0;
+  bool m_ignoreChecksum = false;
 };
 
 }  // namespace unitsim

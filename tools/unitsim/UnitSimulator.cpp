@@ -6,12 +6,13 @@
 namespace unitsim {
 namespace {
 
-// "none", "every 2nd", "50%", with " (replies)" when only the replies are lost.
+// "none", "every 2nd", "50%", with " (replies)" when only the replies are lost, " (writes)" when only writes.
 std::string MissText(const UnitSimulator::PollMiss& m) {
   std::string text = m.every > 0   ? "every " + std::to_string(m.every) + (m.every == 2 ? "nd" : m.every == 3 ? "rd" : "th")
                      : m.percent > 0 ? std::to_string(m.percent) + "%"
                                      : "none";
-  return m.repliesOnly && (m.every > 0 || m.percent > 0) ? text + " (replies)" : text;
+  if (m.every == 0 && m.percent == 0) return text;
+  return m.repliesOnly ? text + " (replies)" : m.writesOnly ? text + " (writes)" : text;
 }
 
 }  // namespace
@@ -67,6 +68,13 @@ int UnitSimulator::LateMs(int address) const {
 }
 
 bool UnitSimulator::Missed(PollMiss& miss, uint16_t pollStart, const uint8_t* frame) {
+  if (miss.writesOnly) {
+    const uint8_t f = frame[1];
+    if (f != 0x05 && f != 0x06 && f != 0x0F && f != 0x10) return false;
+    ++miss.writes;
+    if (miss.every > 0) return miss.writes % static_cast<unsigned>(miss.every) == 0;
+    return miss.percent > 0 && static_cast<int>(m_missRandom() % 100) < miss.percent;
+  }
   const bool opensPoll = frame[1] == 0x03 && ((frame[2] << 8) | frame[3]) == pollStart;
   if (opensPoll) {
     ++miss.polls;
@@ -136,13 +144,14 @@ std::string UnitSimulator::Command(const std::string& line) {
     long n = std::strtol(share.c_str(), &end, 10);
     const bool fits = percent ? n >= 0 && n <= 100 : n == 0 || (n >= 2 && n <= 1000);
     if ((what != "indoor" && what != "outdoor" && what != "all") || share.empty() || *end || !fits ||
-        (!kind.empty() && kind != "replies")) {
-      return "error: miss indoor|outdoor|all N|PCT% [replies] (every N-th poll, 2..1000, or a random share; 0: none)";
+        (!kind.empty() && kind != "replies" && kind != "writes")) {
+      return "error: miss indoor|outdoor|all N|PCT% [replies|writes] (every N-th poll, 2..1000, or a random share; 0: none)";
     }
     PollMiss miss;
     miss.every = percent ? 0 : static_cast<int>(n);
     miss.percent = percent ? static_cast<int>(n) : 0;
     miss.repliesOnly = kind == "replies";
+    miss.writesOnly = kind == "writes";
     if (what != "outdoor") MissIndoorPolls(miss);
     if (what != "indoor") MissOutdoorPolls(miss);
     return Status();

@@ -36,11 +36,15 @@ public:
   // that opens one of the terminal's polls (1200-1229 indoor, 2100-2129 outdoor) until the next such read
   // it hears nothing, neither reads nor writes; or, `repliesOnly`, it hears and obeys but its replies are
   // lost. Every `every`-th poll (2: every other one), or with `every` 0 a random `percent` of them.
+  // `writesOnly`: every read is heard and answered, and it is the writes (functions 5, 6, 15, 16) that are
+  // lost, each one on its own (every `every`-th, or a random `percent`): the board hears nothing of them.
   struct PollMiss {
     int every = 0;
     int percent = 0;
     bool repliesOnly = false;
-    unsigned polls = 0;  // polls opened since set
+    bool writesOnly = false;
+    unsigned polls = 0;   // polls opened since set
+    unsigned writes = 0;  // writes heard since set (writesOnly)
     bool missing = false;
   };
   void MissIndoorPolls(const PollMiss& miss) { m_indoorMiss = miss; }
@@ -64,7 +68,8 @@ public:
 
 private:
   RtuSlave* Find(int address);
-  // Whether the board's poll is missed at this request: a read that opens a poll decides it for the whole poll.
+  // Whether the board's poll is missed at this request: a read that opens a poll decides it for the whole poll
+  // (with writesOnly each write decides for itself).
   bool Missed(PollMiss& miss, uint16_t pollStart, const uint8_t* frame);
   void StepModel(double seconds);
 

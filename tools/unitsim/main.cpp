@@ -52,6 +52,8 @@ void Usage(std::ostream& out) {
          "                                                       hear nothing for every N-th whole poll (0: none),\n"
          "                                                       with 'replies' hear it but lose every reply\n"
          "                          miss indoor|outdoor|all PCT% [replies]   ... for a random share of polls\n"
+         "                          miss indoor|outdoor|all N|PCT% writes   lose only the writes: every N-th\n"
+         "                                                       write, or a random share, goes unheard\n"
          "                        e.g.  echo 'drop outdoor' > PATH\n"
          "  --help                this text\n";
 }

@@ -123,7 +123,7 @@ int CModbusDevice::WriteRegs(WORD start, const uint16_t* values, int count, int 
 int CModbusDevice::WriteRegIfChanged(WORD address, WORD wanted, WORD& shadow, bool send) {
   if (wanted == shadow) return 1;
   int result = send ? WriteReg(address, wanted, 20, 0) : 1;
-  shadow = wanted;
+  if (result == 1 || result == -5 || result == -6) shadow = wanted;
   return result;
 }
 

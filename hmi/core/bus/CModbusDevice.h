@@ -57,9 +57,11 @@ public:
   const Statistics& Stats() const { return m_stats; }
 
 protected:
-  // Function 6 only when wanted differs from the shadow (what the unit is believed to hold); the shadow takes
-  // the wanted value after the attempt. With send false (demo mode) only the shadow changes. The result of the
-  // write, or 1 when nothing had to be written.
+  // Function 6 only when wanted differs from the shadow (what the unit is believed to hold). The shadow takes
+  // the wanted value only when the unit answered the write: accepted it, or refused it with exception 2 or 3
+  // (a refusal stands until a re-read shows the unit's value). A write lost on the line leaves the shadow as
+  // it was, so it goes again at the next write-back; a register write is idempotent. With send false (demo
+  // mode) only the shadow changes. The result of the write, or 1 when nothing had to be written.
   int WriteRegIfChanged(WORD address, WORD wanted, WORD& shadow, bool send = true);
 
   CSerialPort* m_port;  // not owned

@@ -62,6 +62,7 @@ void CParamDevice::Poll() {
   OutdoorBlock& b = m_block;
   if (b.m_pollPaused) {
     b.m_linkState = 1;
+    m_cellsInDoubt = true;  // its power is cut: it starts again from its stored cells
     return;
   }
   if (!b.m_ready) {
@@ -89,6 +90,7 @@ void CParamDevice::Poll() {
     }
   } else {
     b.m_linkState = 0;
+    m_cellsInDoubt = true;
     m_gate.Lost(b.m_fresh);
   }
   if (m_gate.Open(b.m_fresh)) {
@@ -183,6 +185,7 @@ bool CParamDevice::ReadParamBlock() {
     if (ReadHoldingRegs(Wire(request.first), request.count, into, kReadWait, kReadWait) < request.count) return false;
   }
   for (int k = 0; k < 17; ++k) b.m_testSet[k] = b.m_paramBlock[kTestCells[k] - kCells.first];
+  m_cellsInDoubt = false;  // the shadows are what the unit holds now
   return true;
 }
 
@@ -232,16 +235,46 @@ void CParamDevice::WriteBack() {
   ServePreset();
 }
 
-bool CParamDevice::WriteCell(WORD cell, uint16_t wanted) {
+bool CParamDevice::WriteCell(WORD cell, uint16_t wanted, bool again) {
   uint16_t& shadow = m_block.m_paramBlock[cell - kCells.first];
-  if (wanted == shadow) return true;
-  if (Demo() || WriteReg(Wire(cell), wanted, kWriteWait, 0) == 1) shadow = wanted;
-  return wanted == shadow;
+  if (wanted == shadow && !again) return true;
+  if (Demo() || WriteReg(Wire(cell), wanted, kWriteWait, 0) == 1) {
+    shadow = wanted;
+    return true;
+  }
+  return false;
 }
 
 void CParamDevice::WriteTestCells() {
   OutdoorBlock& b = m_block;
-  for (int k : kTestWriteOrder) WriteCell(kTestCells[k], b.m_testSet[k]);
+  const bool storing = b.m_eepromState.load() == kWriteRequested;
+  for (int k : kTestWriteOrder) {
+    const int i = kTestCells[k] - kCells.first;
+    // Written over a cell page 8 stores, the test value would undo it on every poll and its commit never end.
+    if (storing && (m_storeCells[i] || b.m_paramEdit[i] != b.m_paramBlock[i])) continue;
+    WriteCell(kTestCells[k], b.m_testSet[k]);
+  }
+}
+
+bool CParamDevice::WriteStoreCells(bool again, bool* written) {
+  OutdoorBlock& b = m_block;
+  bool in = true;
+  for (int i = 0; i < kSummedCells; ++i) {
+    if (b.m_paramEdit[i] == b.m_paramBlock[i] && !(again && m_storeCells[i])) continue;
+    m_storeCells[i] = true;
+    if (written) *written = true;
+    const WORD cell = static_cast<WORD>(kCells.first + i);
+    if (!WriteCell(cell, b.m_paramEdit[i], again)) {
+      in = false;
+      continue;
+    }
+    // A test cell page 8 stored is wanted as stored: the test writes must not take it back to the value
+    // read before the edit.
+    for (int k = 0; k < 17; ++k) {
+      if (kTestCells[k] == cell) b.m_testSet[k] = b.m_paramEdit[i];
+    }
+  }
+  return in;
 }
 
 void CParamDevice::ServeCellState() {
@@ -249,20 +282,20 @@ void CParamDevice::ServeCellState() {
   // Page 8 moves the state on its own thread: this driver moves it only on from the state it served.
   uint16_t state = b.m_eepromState.load();
   // A commit page 8 no longer waits for (it gave up and reads the cells again) is not sent any more.
-  if (state != kWriteRequested) m_cellCommit = kNoCommit;
+  if (state != kWriteRequested) {
+    m_cellCommit = kNoCommit;
+    m_storeCells.reset();
+  }
   if (state == kReadRequested) {
     if (ReadParamBlock()) {
       for (int i = 0; i < kCells.count; ++i) b.m_paramEdit[i] = b.m_paramBlock[i];
       b.m_eepromState.compare_exchange_strong(state, kReadDone);
     }
   } else if (state == kWriteRequested) {
-    bool written = false, missing = false;
-    for (int i = 0; i < kSummedCells; ++i) {
-      if (b.m_paramEdit[i] == b.m_paramBlock[i]) continue;
-      written = true;
-      missing = !WriteCell(static_cast<WORD>(kCells.first + i), b.m_paramEdit[i]) || missing;
-    }
+    bool written = false;
+    const bool missing = !WriteStoreCells(false, &written);
     // A commit stores what the unit holds when it comes: only one after the last cell arrived counts.
+    // Once one is acknowledged the cells are stored: a doubt that comes after it changes nothing.
     if (missing) {
       m_cellCommit = kNoCommit;
     } else if (m_cellCommit == kAcknowledged && !written) {
@@ -296,17 +329,31 @@ void CParamDevice::CommitPasses() {
 bool CParamDevice::CommitOnce() {
   OutdoorBlock& b = m_block;
   bool send = !Demo();
+  const bool again = m_cellsInDoubt;
+  // Every commit stores page 8's cells while its store is under way; only page 8's own waits for them.
+  const bool pageIn = m_storeCells.none() || WriteStoreCells(again);
+  bool in = pageIn || m_cellCommit != kCommitting;
   BYTE low[kSummedCells];
   for (int i = 0; i < kSummedCells; ++i) low[i] = static_cast<BYTE>(b.m_paramBlock[i] & 0xFF);
   uint16_t crc = ModbusCrc16(low, kSummedCells);
-  WriteCell(kCrcLowCell, crc & 0xFF);
-  WriteCell(kCrcHighCell, crc >> 8);
+  in = WriteCell(kCrcLowCell, crc & 0xFF, again) && in;
+  in = WriteCell(kCrcHighCell, crc >> 8, again) && in;
+  // A unit may store what it holds whatever its checksum cells say: no trigger before every cell is in.
+  if (!in) return false;
+  if (pageIn) m_cellsInDoubt = false;
   WriteRegIfChanged(Wire(kModeWord), kCommitMode, b.m_raw4000[0], send);
   WriteRegIfChanged(Wire(kModeWord + 2), kCommitKey, b.m_raw4000[2], send);
   WriteRegIfChanged(Wire(kModeWord + 3), kCommitArg, b.m_raw4000[3], send);
-  WriteRegIfChanged(Wire(kModeWord + 1), kCommitTrigger, b.m_raw4000[1], send);
-  // Only a fresh read of 4004 counts: an old acknowledgement must not end this commit.
-  return ReadBlock4000(true) && b.m_raw4000[4] == kStored;
+  if (b.m_raw4000[0] != kCommitMode || b.m_raw4000[2] != kCommitKey || b.m_raw4000[3] != kCommitArg) return false;
+  // The trigger is an act, not a state: sent on every commit, and an answered one only counts. Only a
+  // fresh read of 4004 counts too: an old acknowledgement must not end this commit. Block 4000 is read
+  // without taking the engine's wanted word from it: the next write-back puts the 5 back to the engine's
+  // word, the unit leaves the commit mode, and the test cells are not written over what was committed.
+  const bool stored = (!send || WriteReg(Wire(kModeWord + 1), kCommitTrigger, kWriteWait, 0) == 1) &&
+                      ReadBlock4000(false) && b.m_raw4000[4] == kStored;
+  // Refused: the unit may have restarted meanwhile, with its stored cells back: they all go again.
+  if (!stored) m_cellsInDoubt = true;
+  return stored;
 }
 
 void CParamDevice::ServePreset() {

@@ -8,6 +8,7 @@
 // Poll runs on the port's thread under its device lock; transactions take the bus lock.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 
 #include "CModbusDevice.h"
@@ -42,13 +43,20 @@ private:
   void WriteStops();
   // A cell's shadow takes the value only once the unit has answered the write: a commit sums the
   // shadows, and a cell believed written that never arrived would have the unit store, and acknowledge,
-  // its old content. True when the unit holds the value.
-  bool WriteCell(WORD cell, uint16_t wanted);
+  // its old content. With again the cell is written whatever its shadow says. True when the unit holds
+  // the value.
+  bool WriteCell(WORD cell, uint16_t wanted, bool again = false);
+  // The test cells while 4000 reads 5, but for a cell page 8 is storing: its edit stands.
   void WriteTestCells();
   void ServeCellState();
+  // Page 8's edited cells not known to be in the unit (with again: every cell of its store) are written;
+  // true when all of them are in. written: some cell had to be written.
+  bool WriteStoreCells(bool again, bool* written = nullptr);
   // Up to three commits while the engine's or page 8's waits, the third after a fresh read of the cells.
   void CommitPasses();
-  // Checksum cells and the commit registers, then block 4000 read back: true when the unit acknowledged.
+  // Page 8's cells (while its store is under way) and the checksum cells, then the commit registers, and
+  // only once all of them are in the unit the trigger; block 4000 read back: true when the unit
+  // acknowledged. After a refused commit the cells it was to store go again before the next one.
   bool CommitOnce();
   void ServePreset();
   bool Demo() const;
@@ -57,4 +65,9 @@ private:
   FreshReplyGate m_gate;
   uint32_t m_random = 0x2545F491u;
   uint16_t m_cellCommit = 0;  // page 8's commit: 0 none, 1 wanted, 2 stored (this driver's thread only)
+  std::bitset<512> m_storeCells;  // the cells page 8's store has written (this driver's thread only)
+  // A refused commit, a poll that read nothing or a pause (the unit may have restarted, its working cells
+  // back to its stored ones) since the cells were written: what the shadows say of them is not known to
+  // hold. Cleared by a complete read of the cells or by writing them again.
+  bool m_cellsInDoubt = false;
 };

@@ -228,6 +228,28 @@ TEST(CParamDevice, AfterAGapInTheReplies_AStopGoesOutAtOnce) {
   EXPECT_EQ(rig.unit.Reg(2000), 0);
 }
 
+// A command write the unit never heard goes again on the next poll, not only after the re-read of
+// blocks 2000 and 4000 on every fifth poll; the writes it heard are not sent again.
+TEST(CParamDevice, CommandWriteNotHeard_GoesAgainOnTheNextPoll) {
+  OutdoorRig rig;
+  OutdoorBlock& b = rig.block;
+  rig.Pass();  // start-up at tick 2
+  TookReply(b.m_fresh, RepliesSoFar(b.m_fresh));
+  b.m_set4000 = 2;
+  b.m_set2000 = 8;
+  b.m_set2001 = 1;
+  OutputsWritten(b.m_fresh);
+  rig.bus.sim.Command("miss outdoor 2 writes");  // the second write, 2000's, goes unheard
+  rig.Take();
+  rig.Pass();  // tick 3
+  EXPECT_EQ(Written(rig.Writes()), (std::vector<std::pair<int, int>>{{4000, 2}, {2001, 1}}));
+  EXPECT_EQ(rig.unit.Reg(2000), 0);
+  rig.bus.sim.Command("miss outdoor 0");
+  rig.Pass();  // tick 4: no re-read
+  EXPECT_EQ(Written(rig.Writes()), (std::vector<std::pair<int, int>>{{2000, 8}}));
+  EXPECT_EQ(rig.unit.Reg(2000), 8);
+}
+
 TEST(CParamDevice, CellLoad_CopiesTheCellsOnceTheyAllArrived) {
   OutdoorRig rig;
   rig.Pass();
@@ -267,11 +289,12 @@ TEST(CParamDevice, CellCommit_WritesTheEditTheChecksumAndTheCommitThenReachesSta
   EXPECT_EQ(rig.block.m_eepromState, 3);
   EXPECT_EQ(rig.unit.Commits(), 1);
   EXPECT_EQ(rig.unit.StoredCell(3042), 99);
-  EXPECT_EQ(rig.block.m_set4000, 5);  // block 4000 was read back with initialisation
+  EXPECT_EQ(rig.unit.Reg(4000), 5);
+  EXPECT_EQ(rig.block.m_set4000, 0) << "the commit's read-back leaves the engine's word alone";
   rig.Pass();
   EXPECT_EQ(rig.block.m_eepromState, 4);
   EXPECT_EQ(rig.block.m_eepromHandshake, 0);
-  EXPECT_TRUE(rig.Writes().empty());
+  EXPECT_EQ(Written(rig.Writes()), (std::vector<std::pair<int, int>>{{4000, 0}})) << "the engine's word again";
 }
 
 // A cell write the unit never heard (in a poll it missed, or alone on the line) is not taken for written:
@@ -321,6 +344,128 @@ TEST(CParamDevice, CommitNotAcknowledged_IsRepeatedThreeTimesAPollUntilItIs) {
   rig.Pass();
   EXPECT_EQ(rig.block.m_eepromState, 4);
   EXPECT_EQ(rig.unit.CommitTriggers(), 4);
+}
+
+// The unit restarts: its working cells, checksum included, are its stored ones again, and its commit
+// registers read 0.
+void Restart(unitsim::OutdoorBoard& unit) {
+  for (int cell = 3000; cell <= 3511; ++cell) unit.SetReg(cell, unit.StoredCell(cell));
+  for (int reg = 4000; reg <= 4004; ++reg) unit.SetReg(reg, 0);
+}
+
+// The unit's stored checksum (3510 low byte, 3511 high byte) is the CRC of its stored cells 3000-3509.
+void ExpectStoredChecksumRight(const unitsim::OutdoorBoard& unit) {
+  uint8_t low[510];
+  for (int i = 0; i < 510; ++i) low[i] = static_cast<uint8_t>(unit.StoredCell(3000 + i) & 0xFF);
+  const uint16_t crc = unitsim::Crc16(low, sizeof(low));
+  EXPECT_EQ(unit.StoredCell(3510), crc & 0xFF);
+  EXPECT_EQ(unit.StoredCell(3511), crc >> 8);
+}
+
+// One write of the checksum's high byte (cell 3511) goes unanswered, on a unit that stores a commit
+// whatever its checksum cells hold: no commit goes out before 3511 is in, so the unit stores the edit with
+// its right checksum, once, and the store ends only then.
+TEST(CParamDevice, ChecksumCellNotAnswered_NoCommitBeforeItIsIn) {
+  OutdoorRig rig;
+  rig.unit.IgnoreChecksum(true);
+  rig.CellsLoaded();
+  // An edit that changes the checksum's high byte.
+  uint16_t value = rig.unit.StoredCell(3042);
+  uint16_t crc = 0;
+  do {
+    ++value;
+    uint8_t low[510];
+    for (int i = 0; i < 510; ++i) low[i] = static_cast<uint8_t>((i == 42 ? value : rig.unit.Reg(3000 + i)) & 0xFF);
+    crc = unitsim::Crc16(low, sizeof(low));
+  } while ((crc >> 8) == rig.unit.Reg(3511));
+  rig.block.m_paramEdit[42] = value;
+  rig.block.m_eepromState = 3;
+  rig.unit.SetSilent(3510, 1);  // cell 3511 hears nothing for a poll
+  rig.Pass();
+  EXPECT_EQ(rig.unit.CommitTriggers(), 0) << "no commit with a checksum cell not in";
+  rig.unit.ClearFaults();
+  for (int poll = 0; poll < 5 && rig.block.m_eepromState != 4; ++poll) rig.Pass();
+  EXPECT_EQ(rig.block.m_eepromState, 4);
+  EXPECT_EQ(rig.unit.Commits(), 1);
+  EXPECT_EQ(rig.unit.StoredCell(3042), value);
+  EXPECT_EQ(rig.unit.StoredCell(3511), crc >> 8);
+  ExpectStoredChecksumRight(rig.unit);
+}
+
+// The unit restarts after page 8's cells reached it and before a commit it acknowledges: its working
+// cells are its old ones again while the driver's shadows say new. After the commits it refused, or after
+// polls it did not answer, every cell of the store and the checksum go again before the next commit, so
+// the store ends only with the edit stored.
+TEST(CParamDevice, UnitRestartBetweenTheCellsAndTheCommit_CellsGoAgain) {
+  struct Case {
+    const char* name;
+    bool refused;  // the three commits of the cells' poll refused
+    bool gap;      // the restart falls in polls the unit does not answer
+  };
+  for (const Case& c : {Case{"commits refused, then the restart", true, false},
+                        Case{"a cell lost, then the restart in a gap", false, true}}) {
+    SCOPED_TRACE(c.name);
+    OutdoorRig rig;
+    rig.unit.IgnoreChecksum(true);  // nothing at the unit stops a commit of the wrong cells
+    rig.CellsLoaded();
+    const uint16_t was42 = rig.unit.StoredCell(3042), was43 = rig.unit.StoredCell(3043);
+    rig.block.m_paramEdit[42] = static_cast<uint16_t>(was42 + 1);
+    rig.block.m_paramEdit[43] = static_cast<uint16_t>(was43 + 1);
+    rig.block.m_eepromState = 3;
+    if (c.refused) rig.unit.RefuseCommits(3);
+    if (c.gap) rig.unit.SetSilent(3042, 1);  // cell 3043's write goes unheard
+    rig.Pass();
+    ASSERT_EQ(rig.unit.Reg(3042), was42 + 1) << "the cell reached the unit";
+    ASSERT_EQ(rig.unit.Commits(), 0);
+    rig.unit.ClearFaults();
+    if (c.gap) {
+      rig.bus.sim.DropOutdoor(true);
+      rig.Pass();
+      rig.Pass();
+    }
+    Restart(rig.unit);
+    rig.bus.sim.DropOutdoor(false);
+    for (int poll = 0; poll < 6 && rig.block.m_eepromState != 4; ++poll) {
+      rig.Pass();
+      // The engine's second on the reply: writes may go out again after the gap.
+      TookReply(rig.block.m_fresh, RepliesSoFar(rig.block.m_fresh));
+      OutputsWritten(rig.block.m_fresh);
+    }
+    EXPECT_EQ(rig.block.m_eepromState, 4);
+    EXPECT_EQ(rig.unit.StoredCell(3042), was42 + 1);
+    EXPECT_EQ(rig.unit.StoredCell(3043), was43 + 1);
+    ExpectStoredChecksumRight(rig.unit);
+  }
+}
+
+// Page 8 stores test cell 3307 while the engine's word for register 4000 is 0 (the unit off or idle):
+// the commit sets 4000 to 5, and the test writes, which go out while 4000 reads 5, carry the value read
+// before the edit. The word goes back to the engine's after the commit, and no test write undoes the
+// cell page 8 stores or has stored, also while the unit keeps 4000 at 5 (its write back not taken).
+TEST(CParamDevice, TestCellStoredByPageEight_OneCommitAndTheTestWritesLeaveIt) {
+  for (bool wordBackTaken : {true, false}) {
+    SCOPED_TRACE(wordBackTaken ? "4000 back to the engine's word" : "4000 stays 5");
+    OutdoorRig rig;
+    if (!wordBackTaken) rig.unit.SetReg(4000, 5);
+    rig.CellsLoaded();
+    rig.block.m_set4000 = 0;  // the engine's word
+    if (!wordBackTaken) rig.unit.SetException(3999, 1, 4, 6);  // writes of 4000 fail
+    const uint16_t was = rig.unit.StoredCell(3307);
+    ASSERT_EQ(rig.block.m_testSet[10], was);
+    rig.block.m_paramEdit[307] = static_cast<uint16_t>(was + 1);
+    rig.block.m_eepromState = 3;
+    for (int poll = 0; poll < 5 && rig.block.m_eepromState != 4; ++poll) rig.Pass();
+    EXPECT_EQ(rig.block.m_eepromState, 4);
+    EXPECT_EQ(rig.unit.Commits(), 1);
+    rig.block.m_eepromState = 1;  // page 8 reads the cells again
+    for (int poll = 0; poll < 3; ++poll) rig.Pass();
+    EXPECT_EQ(rig.block.m_eepromState, 2);
+    EXPECT_EQ(rig.block.m_paramEdit[307], was + 1) << "the value read";
+    EXPECT_EQ(rig.unit.Reg(3307), was + 1);
+    EXPECT_EQ(rig.unit.StoredCell(3307), was + 1);
+    EXPECT_EQ(rig.unit.Reg(4000), wordBackTaken ? 0 : 5);
+    EXPECT_EQ(rig.block.m_set4000, 0);
+  }
 }
 
 // Page 8's commit and the engine's are answered apart: an acknowledgement of the engine's commit that

@@ -196,11 +196,13 @@ TEST(CUnitDevice, OutputsFromBeforeTheStart_NeverWrittenBack) {
   }
 }
 
+// A write the unit answered with a refusal goes again only after a re-read shows the unit's value; one the
+// line lost (below) goes again on the next poll.
 TEST(CUnitDevice, ReRead_OnEveryFifthTickRepeatsAWriteTheUnitRefused) {
   IndoorRig rig;
   rig.Pass();  // start-up at tick 11
   rig.Take();
-  rig.unit.SetException(1101, 1, 4, 6);  // register 1102 refuses writes
+  rig.unit.SetException(1101, 1, 3, 6);  // register 1102 refuses writes (illegal data value)
   rig.block.m_set1102 = 1;
   std::vector<std::vector<Request>> passes;
   for (int tick = 12; tick <= 20; ++tick) {
@@ -226,6 +228,45 @@ TEST(CUnitDevice, ReRead_OnEveryFifthTickRepeatsAWriteTheUnitRefused) {
     EXPECT_EQ(writes1102(i), tick == 12 || tick % 5 == 0 ? 1 : 0);
   }
   EXPECT_EQ(rig.block.m_set1102, 1);  // the wanted value is never touched by the re-read
+}
+
+// A write the unit never answered (lost on the line, or the unit failing: an exception other than 2 and 3)
+// is not taken as done: the shadow keeps what the unit was last known to hold and the write goes again on
+// the next poll, not only after the next re-read of 1100-1119, which may be five polls off.
+TEST(CUnitDevice, WriteNotAnswered_GoesAgainOnTheNextPoll) {
+  struct Case {
+    const char* name;
+    const char* line;   // simulator command, or nullptr
+    bool deviceFailure; // register 1104 answers writes with exception 4
+  };
+  for (const Case& c : {Case{"every other write lost", "miss indoor 2 writes", false},
+                        Case{"the unit answers exception 4", nullptr, true}}) {
+    SCOPED_TRACE(c.name);
+    IndoorRig rig;
+    rig.Pass();  // start-up at tick 11; the next re-read is at tick 15
+    rig.Pass();
+    rig.Take();
+    if (c.line) rig.bus.sim.Command(c.line);
+    if (c.deviceFailure) rig.unit.SetException(1103, 1, 4, 6);  // register 1104
+    rig.block.m_set1101 = 1;
+    rig.block.m_set1104 = 45.0f;
+    rig.block.m_set1113 = 1;
+    rig.Pass();  // tick 13: 1104's write, the second, is lost on the line or failed at the unit
+    std::vector<int> sent;
+    for (const Request& w : rig.Writes()) sent.push_back(w.address + 1);
+    // What the unit heard: a write lost on the line never reached it.
+    EXPECT_EQ(sent, (c.line ? std::vector<int>{1101, 1113} : std::vector<int>{1101, 1104, 1113}));
+    EXPECT_EQ(rig.unit.Reg(1101), 1);
+    EXPECT_EQ(rig.unit.Reg(1104), 0) << "the write did not take";
+    EXPECT_EQ(rig.unit.Reg(1113), 1);
+    if (c.line) rig.bus.sim.Command("miss indoor 0");
+    if (c.deviceFailure) rig.unit.ClearFaults();
+    rig.Pass();  // tick 14: no re-read
+    sent.clear();
+    for (const Request& w : rig.Writes()) sent.push_back(w.address + 1);
+    EXPECT_EQ(sent, std::vector<int>{1104}) << "only the write not answered, again";
+    EXPECT_EQ(rig.unit.Reg(1104), 450);
+  }
 }
 
 TEST(CUnitDevice, LinkLoss_ReportsLinkZeroAndKeepsTheLastValues) {
