@@ -901,6 +901,27 @@ TEST_F(SilentUnitStartTest, BothAnswering_StandbyFrostProtectionFiveMinutesAfter
   EXPECT_LE(second, 305);
 }
 
+// Switched on with the indoor unit silent, the compressor left at gear 10 by the program before runs on
+// while nothing may be decided. When the outdoor unit drops the gear by itself (it restarted), the engine
+// has never asked for gear 10: it is not written back, not until the control decides.
+TEST_F(SilentUnitStartTest, IndoorSilent_AGearTheOutdoorUnitDroppedIsNotWrittenBack) {
+  Set(0, 1);
+  sim.Outdoor().SetHolding(1999, 10);
+  sim.DropIndoor(true);
+  Start();
+  std::string seen;
+  RunCycles(85, [&] {
+    const int32_t now = r().m_uptimeSeconds;
+    if (now == 19) {
+      EXPECT_EQ(sim.Outdoor().Reg(2000), 10) << "the gear from before ran on";
+    }
+    if (now == 20) sim.Outdoor().SetHolding(1999, 0);
+    if (now > 20 && sim.Outdoor().Reg(2000) != 0) seen += std::to_string(now) + " ";
+  });
+  ASSERT_FALSE(r().m_statusBits & (1u << 17)) << "still before the indoor unit's link fault";
+  EXPECT_EQ(seen, "") << "gear 10 written back at seconds";
+}
+
 // The indoor unit silent from power-up for 150 s, the outdoor unit answering: the zeros in the indoor unit's
 // place are no reading. No hot-water request is raised on the tank's 0 degrees, and the outdoor unit is never
 // told an inlet water temperature (register 2006) before the indoor unit's first reply; once it is heard and

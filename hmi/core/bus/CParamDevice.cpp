@@ -220,15 +220,19 @@ void CParamDevice::FillDemo2100() {
 void CParamDevice::WriteBack() {
   OutdoorBlock& b = m_block;
   bool send = !Demo();
-  WriteRegIfChanged(Wire(kModeWord), b.m_set4000, b.m_raw4000[0], send);
-  WriteRegIfChanged(Wire(2000), b.m_set2000, b.m_raw2000[0], send);
-  WriteRegIfChanged(Wire(2001), b.m_set2001, b.m_raw2000[1], send);
-  WriteRegIfChanged(Wire(2002), b.m_set2002, b.m_raw2000[2], send);
-  if (m_tickCount % kSlowEvery == 0) {
-    WriteRegIfChanged(Wire(2006), BusTemperatureRaw(b.m_set2006), b.m_raw2000[6], send);
-    WriteRegIfChanged(Wire(2012), BusTemperatureRaw(b.m_set2012), b.m_raw2000[12], send);
+  if (m_gate.EngineSpoke(b.m_fresh)) {
+    WriteRegIfChanged(Wire(kModeWord), b.m_set4000, b.m_raw4000[0], send);
+    WriteRegIfChanged(Wire(2000), b.m_set2000, b.m_raw2000[0], send);
+    WriteRegIfChanged(Wire(2001), b.m_set2001, b.m_raw2000[1], send);
+    WriteRegIfChanged(Wire(2002), b.m_set2002, b.m_raw2000[2], send);
+    if (m_tickCount % kSlowEvery == 0) {
+      WriteRegIfChanged(Wire(2006), BusTemperatureRaw(b.m_set2006), b.m_raw2000[6], send);
+      WriteRegIfChanged(Wire(2012), BusTemperatureRaw(b.m_set2012), b.m_raw2000[12], send);
+    }
+    WriteRegIfChanged(Wire(2007), b.m_set2007, b.m_raw2000[7], send);
+  } else {
+    WriteStops();
   }
-  WriteRegIfChanged(Wire(2007), b.m_set2007, b.m_raw2000[7], send);
   if (b.m_raw4000[0] == kCommitMode) WriteTestCells();
   ServeCellState();
   CommitPasses();

@@ -179,11 +179,16 @@ void CUnitDevice::WriteBack() {
   if (DemoMode) return;
   IndoorBlock& b = m_block;
   uint16_t* shadow = b.m_raw1100;
-  WriteRegIfChanged(Wire(1000), b.m_set1000, b.m_raw1000);
+  // 1000 and 1100 are what the unit held before this start, until the engine sets them: a unit that drops
+  // them by itself (a restart) is not given them back. The other outputs are the initial write's.
+  const bool engines = m_gate.EngineSpoke(b.m_fresh);
+  if (engines) WriteRegIfChanged(Wire(1000), b.m_set1000, b.m_raw1000);
   const uint16_t wanted[15] = {
       b.m_set1100, b.m_set1101, b.m_set1102, b.m_set1103, BusTenthsRaw(b.m_set1104),
       b.m_set1105, b.m_set1106, BusTenthsRaw(b.m_set1107), BusTenthsRaw(b.m_set1108), b.m_set1109,
       b.m_set1110, b.m_set1111, b.m_set1112, b.m_set1113, b.m_set1114,
   };
-  for (int i = 0; i < 15; ++i) WriteRegIfChanged(Wire(static_cast<WORD>(kOutputs.first + i)), wanted[i], shadow[i]);
+  for (int i = engines ? 0 : 1; i < 15; ++i) {
+    WriteRegIfChanged(Wire(static_cast<WORD>(kOutputs.first + i)), wanted[i], shadow[i]);
+  }
 }

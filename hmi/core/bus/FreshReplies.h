@@ -14,6 +14,7 @@ struct FreshReplies {
   std::atomic<uint32_t> count;     // bus: polls that read the unit, counted once their values are in the block
   std::atomic<uint32_t> answered;  // engine: the count at which the outputs it last wrote were computed
   uint32_t mapped;                 // engine: the count when its inputs last took the unit's values
+  std::atomic<bool> spoke;         // engine: it has written outputs into the block
 };
 
 // The driver's side (bus thread only).
@@ -37,6 +38,10 @@ public:
   // Writes may go out: the engine's outputs come from a reply after the last gap.
   bool Open(const FreshReplies& f) const { return static_cast<int32_t>(f.answered.load() - m_from) >= 0; }
 
+  // The engine has handed over outputs computed from a reply. Before that the block's command words are
+  // what the unit held before this start: the unit's to keep or drop, not the engine's to write back.
+  bool EngineSpoke(const FreshReplies& f) const { return f.spoke.load(); }
+
 private:
   static const int kGapPolls = 2;
   uint32_t m_from = 0;  // the first reply whose outputs may be written
@@ -46,4 +51,7 @@ private:
 // The engine's side (engine thread only): the count is taken before the values it goes with.
 inline uint32_t RepliesSoFar(const FreshReplies& f) { return f.count.load(); }
 inline void TookReply(FreshReplies& f, uint32_t count) { f.mapped = count; }
-inline void OutputsWritten(FreshReplies& f) { f.answered.store(f.mapped); }
+inline void OutputsWritten(FreshReplies& f) {
+  f.answered.store(f.mapped);
+  f.spoke.store(true);
+}

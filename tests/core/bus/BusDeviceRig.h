@@ -9,6 +9,7 @@
 #include "BusTestLine.h"
 #include "CSerialPort.h"
 #include "DemoMode.h"
+#include "FreshReplies.h"
 
 namespace bustest {
 
@@ -36,6 +37,12 @@ struct UnitRig {
     port.AddDevice(device);
   }
   void Pass() { port.OnTick(); }
+  // The engine's hand-over of outputs computed from the replies so far: until the first, the driver
+  // writes back none of the command words it read from the unit at start-up.
+  void EngineHandsOver() {
+    TookReply(block.m_fresh, RepliesSoFar(block.m_fresh));
+    OutputsWritten(block.m_fresh);
+  }
   std::vector<Request> Take() {
     std::vector<Request> r = unit.Requests();
     unit.ClearRequests();

@@ -113,6 +113,7 @@ TEST(CParamDevice, RunningValues_AreConverted) {
 TEST(CParamDevice, Temperatures_AreWrittenOnlyOnEveryFifthPoll) {
   OutdoorRig rig;
   rig.Pass();  // start-up at tick 2
+  rig.EngineHandsOver();
   rig.block.m_set2006 = 35.5f;
   rig.block.m_set2012 = -99.0f;  // a failed coil sensor saturates to 0 instead of wrapping
   rig.block.m_set2001 = 7;
@@ -270,6 +271,7 @@ TEST(CParamDevice, CellLoad_CopiesTheCellsOnceTheyAllArrived) {
 TEST(CParamDevice, CellCommit_WritesTheEditTheChecksumAndTheCommitThenReachesState4) {
   OutdoorRig rig;
   rig.CellsLoaded();
+  rig.EngineHandsOver();
   rig.block.m_paramEdit[42] = 99;
   rig.block.m_eepromState = 3;
   // The CRC the unit will check: CRC-16 over the low bytes of 3000-3509 with the edit (the simulator's
@@ -448,6 +450,7 @@ TEST(CParamDevice, TestCellStoredByPageEight_OneCommitAndTheTestWritesLeaveIt) {
     OutdoorRig rig;
     if (!wordBackTaken) rig.unit.SetReg(4000, 5);
     rig.CellsLoaded();
+    rig.EngineHandsOver();
     rig.block.m_set4000 = 0;  // the engine's word
     if (!wordBackTaken) rig.unit.SetException(3999, 1, 4, 6);  // writes of 4000 fail
     const uint16_t was = rig.unit.StoredCell(3307);
@@ -494,6 +497,7 @@ TEST(CParamDevice, TestCells_AreWrittenWhileRegister4000ReadsFive) {
   OutdoorRig rig;
   rig.unit.SetReg(4000, 5);
   rig.Pass();
+  rig.EngineHandsOver();
   EXPECT_EQ(rig.block.m_set4000, 5);
   rig.block.m_testSet[10] = 123;  // cell 3307
   rig.block.m_testSet[0] = 7;     // cell 3013
@@ -570,6 +574,7 @@ TEST(CParamDevice, DemoMode_GeneratesRunningValuesWithoutTraffic) {
   rig.block.m_set2000 = 10;
   rig.block.m_set4000 = 2;
   rig.Pass();
+  rig.EngineHandsOver();
   rig.block.m_set2001 = 5;
   for (int i = 0; i < 4; ++i) {
     rig.Pass();

@@ -145,6 +145,7 @@ TEST(CUnitDevice, WriteBack_SendsOnlyTheOutputsThatChanged) {
   rig.Take();
   rig.Pass();
   EXPECT_TRUE(rig.Writes().empty());
+  rig.EngineHandsOver();
   rig.block.m_set1104 = 45.7f;
   rig.block.m_set1101 = 1;
   rig.block.m_set1000 = 2;
