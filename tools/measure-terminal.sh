@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The whole terminal over long board time, as `make run` starts it (headless, both simulators) on a
-# fresh board root: the main program's resident memory at each board day up to 10 at a high time scale,
-# and its share of a core while idle at 1x with the launcher.
-#   tools/measure-terminal.sh BUILD [--scale N] [--days N (0: no memory run)] [--cpu-seconds N]
+# fresh board root: the main program's and the unit simulator's resident memory at each board day up to 10
+# at a high time scale (with --garbage, that share of the simulator's replies garbled from the start), and
+# the main program's share of a core while idle at 1x with the launcher.
+#   tools/measure-terminal.sh BUILD [--scale N] [--days N (0: no memory run)] [--garbage PCT] [--cpu-seconds N]
 # The scaled run leaves the launcher out: at 1000x its 90 s heartbeat is 90 ms of real time, less than
 # the main program's start takes, so it would restart the main program for ever. 1000x is about as fast
 # as the main program's own watchdog allows (its 300 s are 300 ms of real time for the first paint).
@@ -14,11 +15,13 @@ shift
 scale=1000
 days=10
 cpu_seconds=60
+garbage=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --scale) scale=$2; shift 2 ;;
     --days) days=$2; shift 2 ;;
     --cpu-seconds) cpu_seconds=$2; shift 2 ;;
+    --garbage) garbage=$2; shift 2 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -59,6 +62,7 @@ start_terminal() {
     exit 1
   fi
   root_in_use=$root
+  sim=$(pgrep -f "^$build/tools/unitsim/unitsim --root $root " | head -n 1 || true)
   # Started once the main screen has switched the backlight for the first time.
   for _ in $(seq 100); do
     [ -s "$root/board/board.log" ] && break
@@ -73,19 +77,24 @@ still_the_same() {
   fi
 }
 
-rss_mb() { awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$main/status"; }
+rss_mb() { awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/${1:-$main}/status" 2> /dev/null || echo "?"; }
+# The unit simulator's figure beside the main program's, when it runs.
+sim_rss() { [ -z "$sim" ] || echo " (unit simulator $(rss_mb "$sim") MB)"; }
 cpu_ticks() { awk "{ print \$14 + \$15 }" "$1/stat"; }
 
 # Memory: sampled at each whole board day; real seconds per board day = 86400 / scale.
 measure_memory() {
   start_terminal "$scale" alone
+  if [ "$garbage" != 0 ] && [ -n "$sim" ]; then
+    echo "garbage $garbage" > "$root_in_use/run/unitsim.ctl"
+  fi
   started=$(date +%s.%N)
-  echo "resident memory of Quellora at ${scale}x (board day 0: $(rss_mb) MB once started)"
+  echo "resident memory of Quellora at ${scale}x$([ "$garbage" = 0 ] || echo ", garbage $garbage %") (board day 0: $(rss_mb) MB once started)$(sim_rss)"
   for day in $(seq 1 "$days"); do
     due=$(echo "$started + $day * 86400 / $scale" | bc -l)
     while [ "$(echo "$(date +%s.%N) < $due" | bc -l)" = 1 ]; do sleep 0.5; still_the_same; done
     still_the_same
-    line="board day $day: $(rss_mb) MB"
+    line="board day $day: $(rss_mb) MB$(sim_rss)"
     if [ "$day" = 1 ] || [ "$day" = "$days" ]; then
       echo "$line  <- after $day board day$([ "$day" = 1 ] || echo s)"
     else

@@ -1,5 +1,7 @@
 #include "RtuSlave.h"
 
+#include <utility>
+
 namespace unitsim {
 namespace {
 
@@ -116,6 +118,23 @@ std::vector<uint8_t> RtuSlave::Exception(uint8_t function, uint8_t code) const {
   return out;
 }
 
+void RtuSlave::KeepRequests(size_t most) {
+  m_keptRequests = most;
+  if (m_requests.size() > most) m_requests.erase(m_requests.begin(), m_requests.end() - static_cast<long>(most));
+  if (m_requests.capacity() > most) m_requests.shrink_to_fit();
+}
+
+void RtuSlave::Log(Request request) {
+  if (m_keptRequests == 0) return;
+  // When full, the older half goes at once, so letting go costs little per request.
+  if (m_requests.size() >= m_keptRequests) {
+    m_requests.erase(m_requests.begin(), m_requests.begin() + static_cast<long>(m_requests.size() - m_keptRequests / 2));
+  }
+  // Grown only up to the bound, whatever the vector's own growth would take.
+  if (m_requests.size() == m_requests.capacity() && 2 * m_requests.size() > m_keptRequests) m_requests.reserve(m_keptRequests);
+  m_requests.push_back(std::move(request));
+}
+
 std::vector<uint8_t> RtuSlave::Handle(const uint8_t* f, size_t length) {
   if (length < 4) return {};
   uint8_t function = f[1];
@@ -127,7 +146,7 @@ std::vector<uint8_t> RtuSlave::Handle(const uint8_t* f, size_t length) {
     case 0x04: {
       uint16_t first = Be16(f + 2);
       uint16_t count = Be16(f + 4);
-      m_requests.push_back({function, first, count, {}});
+      Log({function, first, count, {}});
       int limit = function == 0x01 ? kMaxReadCoils : kMaxReadRegs;
       if (count < 1 || count > limit) return Exception(function, 3);
       if (Faulted(function, first, count, code)) return {};
@@ -158,7 +177,7 @@ std::vector<uint8_t> RtuSlave::Handle(const uint8_t* f, size_t length) {
     case 0x06: {
       uint16_t a = Be16(f + 2);
       uint16_t value = Be16(f + 4);
-      m_requests.push_back({function, a, 1, {value}});
+      Log({function, a, 1, {value}});
       if (Faulted(function, a, 1, code)) return {};
       if (code) return Exception(function, code);
       if (function == 0x05) {
@@ -181,7 +200,7 @@ std::vector<uint8_t> RtuSlave::Handle(const uint8_t* f, size_t length) {
       for (int i = 0; i < count && 7 + 2 * i + 1 < static_cast<int>(length) - 2; ++i) {
         request.values.push_back(Be16(f + 7 + 2 * i));
       }
-      m_requests.push_back(request);
+      Log(request);
       if (count < 1 || count > kMaxWriteRegs || bytes != 2 * count) return Exception(function, 3);
       if (Faulted(function, first, count, code)) return {};
       if (code) return Exception(function, code);
@@ -198,7 +217,7 @@ std::vector<uint8_t> RtuSlave::Handle(const uint8_t* f, size_t length) {
       break;
     }
     default:
-      m_requests.push_back({function, 0, 0, {}});
+      Log({function, 0, 0, {}});
       return Exception(function, 1);
   }
   AppendCrc(out);

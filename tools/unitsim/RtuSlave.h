@@ -47,15 +47,20 @@ public:
   // The reply to one request frame addressed to this slave (CRC already checked), or empty for silence.
   std::vector<uint8_t> Handle(const uint8_t* frame, size_t length);
 
-  // Every request served, oldest first: function, wire address, count (1 for single writes), written values.
+  // The requests served, oldest first: function, wire address, count (1 for single writes), written values.
+  // The log is for tests to read; a simulator serving for weeks would grow with it without end, so it holds
+  // at most the newest KeepRequests(most), none with 0. When full, the older half goes (positions taken
+  // before then no longer hold); the default is far above what a test reads between two clears.
   struct Request {
     uint8_t function;
     uint16_t address;
     uint16_t count;
     std::vector<uint16_t> values;
   };
+  static constexpr size_t kKeptRequests = size_t{1} << 17;
   const std::vector<Request>& Requests() const { return m_requests; }
   void ClearRequests() { m_requests.clear(); }
+  void KeepRequests(size_t most);
 
 protected:
   // Called after a master wrote a holding register or a coil.
@@ -67,6 +72,7 @@ private:
   std::vector<uint8_t> Exception(uint8_t function, uint8_t code) const;
   // Silent (returns true with no reply) or faulty over the range.
   bool Faulted(uint8_t function, uint16_t first, int count, uint8_t& code) const;
+  void Log(Request request);
 
   int m_address;
   std::map<uint16_t, uint16_t> m_holding;
@@ -75,6 +81,7 @@ private:
   std::set<uint16_t> m_silent;
   std::map<uint16_t, std::pair<uint8_t, uint8_t>> m_exceptions;  // code, function (0: any)
   std::vector<Request> m_requests;
+  size_t m_keptRequests = kKeptRequests;
 };
 
 }  // namespace unitsim

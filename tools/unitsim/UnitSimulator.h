@@ -22,6 +22,11 @@ public:
   OutdoorBoard& Outdoor() { return m_outdoor; }
   // A further slave on the line (not owned).
   void AddSlave(RtuSlave* slave) { m_extra.push_back(slave); }
+  // How many requests each board keeps for a test to read (0: none, as the program that serves for weeks).
+  void KeepRequests(size_t most) {
+    m_indoor.KeepRequests(most);
+    m_outdoor.KeepRequests(most);
+  }
 
   // A dropped board answers nothing.
   void DropIndoor(bool dropped) { m_indoorDropped = dropped; }

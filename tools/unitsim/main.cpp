@@ -112,6 +112,7 @@ int main(int argc, char** argv) {
   }
 
   unitsim::UnitSimulator sim(indoor, outdoor);
+  sim.KeepRequests(0);  // nobody reads the request log here, and a run for weeks would grow with it
   sim.EnableThermal(true);
   for (const std::string& d : drops) {
     std::string r = sim.Command("drop " + d);
