@@ -98,7 +98,8 @@ HANDLE StartWatchedProgram(const CString& path, DWORD* processId) {
 bool FindMainProgramWindow(bool close) {
   HWND window = MainProgramWindow();
   if (!window) return false;
-  if (close) SendMessageW(window, WM_CLOSE, 0, 0);
+  // Posted, not sent: a program that hangs, or is stopped, cannot hold the launcher's tick.
+  if (close) PostMessageW(window, WM_CLOSE, 0, 0);
   return true;
 }
 
@@ -143,7 +144,7 @@ void CloseErrorBoxes() {
                                              u"致命的应用程序错误"};
   for (const char16_t* title : kTitles) {
     if (HWND box = FindWindowW(nullptr, title)) {
-      SendMessageW(box, WM_CLOSE, 0, 0);
+      PostMessageW(box, WM_CLOSE, 0, 0);  // the box's program may hang: it is never waited for
       return;
     }
   }

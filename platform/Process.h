@@ -45,8 +45,9 @@ BOOL CreateProcessW(LPCWSTR application, LPWSTR commandLine, LPSECURITY_ATTRIBUT
 // STILL_ACTIVE (259) while it runs, then its exit status; a process ended by TerminateProcess reports the
 // code given there, one ended by another signal 128 + the signal number.
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
-// Kills the process (SIGKILL), one started (CreateProcessW) or opened (OpenProcess); TRUE also when it
-// had already ended, and then no other program is hit.
+// Kills the process (SIGKILL), one started (CreateProcessW) or opened (OpenProcess), together with
+// what it started and those in turn (a script's program started without exec); TRUE also when it had
+// already ended, and then no other program is hit.
 BOOL TerminateProcess(HANDLE process, UINT exitCode);
 
 // A handle to a running program of the board by its id (GetWindowThreadProcessId, a tool-help
