@@ -121,7 +121,7 @@ void CLauncherDlg::EndMainProgram() {
 
 void CLauncherDlg::EndStagedProcess(DWORD processId) {
   if (m_staged && processId == m_stagedId) {
-    TerminateProcess(m_staged, 1);
+    panel::TerminateProcessAndDescendants(m_staged, 1);
   } else {
     EndProgramProcess(processId, kStagedProgram);
   }

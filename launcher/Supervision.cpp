@@ -126,7 +126,7 @@ bool EndProgramProcess(DWORD processId, const char16_t* program) {
   HANDLE process = OpenProcess(0, FALSE, processId);
   if (!process) return false;
   // Checked and ended through the one handle: its id cannot pass to another program in between.
-  const bool ended = RunsFrom(process, program) && TerminateProcess(process, 1);
+  const bool ended = RunsFrom(process, program) && panel::TerminateProcessAndDescendants(process, 1);
   CloseHandle(process);
   return ended;
 }

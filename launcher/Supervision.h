@@ -33,8 +33,8 @@ bool FindMainProgramWindow(bool close);
 // The id of a running program of the board started from that file (a CE path, compared without regard
 // to case); 0 when none runs. Found by its process, so also while it starts and has no window yet.
 DWORD FindProgramProcess(const char16_t* program);
-// Ends for good the running program of that id, when it still runs from that file (a CE path); true
-// when it was ended.
+// Ends for good the running program of that id, with what it started, when it still runs from that
+// file (a CE path); true when it was ended.
 bool EndProgramProcess(DWORD processId, const char16_t* program);
 // Posts WM_CLOSE to the main window of that program (its top-level window titled "Quellora", else its
 // first with a descendant titled "EXIT"). False when it has none (yet).

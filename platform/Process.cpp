@@ -141,14 +141,16 @@ public:
 
   pid_t Pid() const { return m_state->pid; }
 
-  void Terminate(DWORD code) {
+  void Terminate(DWORD code, bool descendants) {
     std::lock_guard<std::mutex> guard(m_state->lock);
     if (m_state->reaped) return;
     m_state->terminated = true;
     m_state->terminateCode = code;
     // Not reaped: the number is still this program's.
-    kill(m_state->pid, SIGSTOP);
-    KillDescendants(m_state->pid);
+    if (descendants) {
+      kill(m_state->pid, SIGSTOP);
+      KillDescendants(m_state->pid);
+    }
     kill(m_state->pid, SIGKILL);
   }
 
@@ -171,9 +173,11 @@ public:
     pollfd ended{m_descriptor, POLLIN, 0};
     return poll(&ended, 1, 0) != 0;
   }
-  void Terminate() const {
-    Signal(m_descriptor, SIGSTOP);
-    if (!Ended()) KillDescendants(m_pid);
+  void Terminate(bool descendants) const {
+    if (descendants) {
+      Signal(m_descriptor, SIGSTOP);
+      if (!Ended()) KillDescendants(m_pid);
+    }
     Signal(m_descriptor, SIGKILL);
   }
 
@@ -322,9 +326,11 @@ BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode) {
   return TRUE;
 }
 
-BOOL TerminateProcess(HANDLE process, UINT exitCode) {
+namespace {
+
+BOOL Terminate(HANDLE process, UINT exitCode, bool descendants) {
   if (auto* opened = panel::HandleAs<OpenedProcess>(process)) {
-    opened->Terminate();
+    opened->Terminate(descendants);
     return TRUE;
   }
   auto* p = panel::HandleAs<ProcessObject>(process);
@@ -332,9 +338,13 @@ BOOL TerminateProcess(HANDLE process, UINT exitCode) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  p->Terminate(exitCode);
+  p->Terminate(exitCode, descendants);
   return TRUE;
 }
+
+}  // namespace
+
+BOOL TerminateProcess(HANDLE process, UINT exitCode) { return Terminate(process, exitCode, false); }
 
 HANDLE OpenProcess(DWORD, BOOL, DWORD processId) {
   const pid_t pid = static_cast<pid_t>(processId);
@@ -383,6 +393,8 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {
 }
 
 namespace panel {
+
+BOOL TerminateProcessAndDescendants(HANDLE process, UINT exitCode) { return Terminate(process, exitCode, true); }
 
 void SetModulePath(const CString& cePath) {
   std::lock_guard<std::mutex> guard(ModuleLock());

@@ -789,7 +789,7 @@ TEST_F(LauncherEndToEnd, StagedProgramThatExits_TheInstallationRunsOnSupervisedA
 }
 
 TEST_F(LauncherEndToEnd, HungMainProgram_TheBoundOfEachSendIsBoardTime) {
-  // Five sends of 5 s each to a program that never answers: 1.25 s at this speed, not 25 s.
+  // A program that never answers is asked to close and ended 5 s later: a quarter second at this speed.
   ScopedEnv scale("PANEL_TIME_SCALE", "20");
   TempRoot root;
   BoardGuard guard{this};
@@ -892,11 +892,11 @@ TEST_F(LauncherEndToEnd, UpdateQuestion_OnTheBoardOverTheMainScreen_NoTappedTher
 
 TEST_F(LauncherEndToEnd, HungMainProgram_CannotFreezeTheLauncher) {
   ScopedEnv scale("PANEL_TIME_SCALE", "10");
-  ScopedEnv sendBound("PANEL_SEND_TIMEOUT_MS", "300");
   TempRoot root;
   BoardGuard guard{this};
   ASSERT_NO_FATAL_FAILURE(StartWithAHungMainProgram(root));
-  // The hung program ignores the five WM_CLOSE; each send gives up, and the update goes on.
+  // The hung program ignores the five posted WM_CLOSE; 5 s after the first it is ended, and the update
+  // goes on.
   EXPECT_TRUE(WaitUntil(UpdateWentOnToItsCarryOver, 30000)) << LauncherText();
 }
 
@@ -977,7 +977,7 @@ TEST_F(LauncherEndToEnd, CheckedProgramThatDoesNotClose_IsEnded_TheUpdateFinishe
     const double longest = probe.LongestGap(checking);
     EXPECT_LT(longest, 1.0) << "the launcher did not answer for " << longest << " s";
     EXPECT_EQ(shown, steps);
-    std::printf("[ figures  ] %s: finished %.1f board s after acceptance; longest stretch without an answer from "
+    std::printf("[ figures  ] %s: waited %.1f board s after acceptance; longest stretch without an answer from "
                 "the check on %.3f s, from acceptance %.3f s\n",
                 c.name, finishedAt, longest, probe.LongestGap(accepted));
 
@@ -1044,6 +1044,7 @@ TEST_F(LauncherEndToEnd, ExitOnTheTimeoutNotice_TheStagedProgramEnds_TheInstalle
 
   // Supervised: killed, it is started again once its 90 s have run out.
   const pid_t first = PidOf(FindWindowW(nullptr, u"Quellora"));
+  ASSERT_GT(first, 0);
   kill(first, SIGKILL);
   EXPECT_TRUE(WaitUntil([&] {
     HWND main = FindWindowW(nullptr, u"Quellora");

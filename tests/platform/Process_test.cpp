@@ -188,7 +188,7 @@ TEST(Process, ScriptThatStartsProgramsWithoutExec_EndsWithAllItStarted) {
     ASSERT_GT(child, 0);
     ASSERT_GT(grandchild, 0);
     HANDLE opened = c.opened ? OpenProcess(0, FALSE, info.dwProcessId) : nullptr;
-    EXPECT_TRUE(TerminateProcess(c.opened ? opened : info.hProcess, 1));
+    EXPECT_TRUE(panel::TerminateProcessAndDescendants(c.opened ? opened : info.hProcess, 1));
     EXPECT_EQ(WaitForSingleObject(info.hProcess, 10000), WAIT_OBJECT_0);
     deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!(Gone(child) && Gone(grandchild)) && std::chrono::steady_clock::now() < deadline) {
