@@ -801,8 +801,8 @@ TEST_F(LauncherEndToEnd, HungMainProgram_TheBoundOfEachSendIsBoardTime) {
 // One board screen for both programs: the launcher's question comes up over the main screen, a tap on
 // the board answers it, and the main screen is whole again once the question is gone.
 TEST_F(LauncherEndToEnd, UpdateQuestion_OnTheBoardOverTheMainScreen_NoTappedThereCancels) {
-  ScopedEnv scale("PANEL_TIME_SCALE", "2");
-  const int kScale = 2;
+  ScopedEnv scale("PANEL_TIME_SCALE", "1");
+  const int kScale = 1;  // the main screen must be up within the launcher's 20 s search, also on a loaded machine
   TempRoot root;
   BoardGuard guard{this};
   Prepare(root, false);
