@@ -3,6 +3,9 @@
 // tick of the supervision of the main program (started at once, restarted when its status message
 // stays away for 90 s, the board rebooted after repeated restarts); every tenth tick the system's error
 // boxes are closed. The main program's status message arrives as WM_STATUS_REPORT. GUI thread only.
+// A tick never waits for another program (which may hang, or be stopped): a program that must go is
+// asked to close by a posted WM_CLOSE, looked at again on the next tick, and ended 5 s after the first
+// ask. Every countdown counts the board's seconds, so a late tick stretches none of them.
 #pragma once
 
 #include "Gui.h"
