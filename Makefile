@@ -28,14 +28,25 @@ build: deps $(RELEASE)/build.ninja
 terminal: deps $(RELEASE)/build.ninja
 	cmake --build $(RELEASE) -j $(JOBS) --target terminal
 
-# Every test twice: an optimised build, then under AddressSanitizer and UndefinedBehaviorSanitizer.
-test: deps $(RELEASE)/build.ninja $(ASAN)/build.ninja
-	cmake --build $(RELEASE) -j $(JOBS)
-	cmake --build $(ASAN) -j $(JOBS)
-	cd $(RELEASE) && ctest -j $(JOBS) --output-on-failure
-	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+RELEASE_TESTS = cmake --build $(RELEASE) -j $(JOBS) && cd $(RELEASE) && ctest -j $(JOBS) --output-on-failure
+ASAN_TESTS = cmake --build $(ASAN) -j $(JOBS) && cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest -j $(JOBS) --output-on-failure
+
+# Every test twice: an optimised build, then under AddressSanitizer and UndefinedBehaviorSanitizer. The
+# second half runs whatever the first gave; the target fails at the end when either failed.
+test: deps $(RELEASE)/build.ninja $(ASAN)/build.ninja
+	@failed=; \
+	( $(RELEASE_TESTS) ) || failed="$$failed release"; \
+	( $(ASAN_TESTS) ) || failed="$$failed ASan/UBSan"; \
+	if [ -n "$$failed" ]; then echo "make test: tests failed in:$$failed"; exit 1; fi; \
+	echo "make test: both halves passed"
+
+test-release: deps $(RELEASE)/build.ninja
+	$(RELEASE_TESTS)
+
+test-asan: deps $(ASAN)/build.ninja
+	$(ASAN_TESTS)
 
 # Rewrites the screenshot references under tests/references from the current screens, and the
 # pictures of the docs; review the changed pictures before committing them.

@@ -23,9 +23,12 @@ const int kStopAttempts = 5;
 // The timeout text stands from 99 s before the update's limit on; no later step text replaces it.
 const int kTimeoutTextFrom = 99;
 const int kTimeoutTextTo = 51;
-const DWORD kStopPauseMs = 1000;
-// A staged program that must go is asked to close for this many seconds, then ended for good.
-const int kStagedCloseSeconds = 5;
+// A program that must go (the main program stopped for the copy, the checked one, a staged one) is
+// asked to close, once a second, for this long; then it is ended for good.
+const DWORD kCloseMs = 5000;
+// A stopped main program that still holds its name this long after the first ask (ended, yet somehow
+// not gone) no longer holds the copy back.
+const DWORD kStopGiveUpMs = 10000;
 
 const UINT kIconWindow = 128;
 const UINT kIconTray = 129;
@@ -75,6 +78,9 @@ BOOL CLauncherDlg::OnInitDialog() {
   Shell_NotifyIconW(NIM_ADD, &m_trayIcon);
 
   SetTimer(kTimerId, kTimerMs);
+  m_lastTickMs = GetTickCount();
+  m_elapsedMs = 0;
+  m_secondsCounted = 0;
   m_step = kStepSearch;
   m_stepCountdown = kSearchSeconds;
   m_answer = -1;
@@ -86,7 +92,8 @@ BOOL CLauncherDlg::OnInitDialog() {
   m_restartCount = 0;
   m_libraryLoaded = false;
   m_stagedRuns = false;
-  m_stagedAsked = 0;
+  m_stagedAsking = false;
+  m_exitPending = false;
 
   // An update cut off between its two renames left the installation aside: it comes back first.
   RecoverInstallation();
@@ -108,9 +115,13 @@ DWORD CLauncherDlg::StagedProgramProcess() const {
   return FindProgramProcess(kStagedProgram);
 }
 
+void CLauncherDlg::EndMainProgram() {
+  if (const DWORD main = FindProgramProcess(kInstalledProgram)) EndProgramProcess(main, kInstalledProgram);
+}
+
 void CLauncherDlg::EndStagedProcess(DWORD processId) {
   if (m_staged && processId == m_stagedId) {
-    TerminateProcess(m_staged, 1);
+    panel::TerminateProcessAndDescendants(m_staged, 1);
   } else {
     EndProgramProcess(processId, kStagedProgram);
   }
@@ -194,6 +205,7 @@ LRESULT CLauncherDlg::OnStatusReport(WPARAM wParam, LPARAM lParam) {
 void CLauncherDlg::OnTimer(UINT_PTR id) {
   if (id == kTimerId) {
     ++m_tickCount;
+    const int seconds = BoardSecondsOfThisTick();
     if (m_hideCountdown == 1) ShowWindow(SW_HIDE);
     if (m_hideCountdown > 0) --m_hideCountdown;
 
@@ -202,19 +214,33 @@ void CLauncherDlg::OnTimer(UINT_PTR id) {
       if (m_step < kStepRun) EndUpdateAttempt();
       m_step = kStepRun;
     } else {
-      --m_stepCountdown;
+      m_stepCountdown -= seconds;
       if (m_stepCountdown >= kTimeoutTextTo && m_stepCountdown <= kTimeoutTextFrom) ShowTimeout();
     }
 
     if (!StagedCheckStep()) EndStagedProgram();
-    if (m_step >= kStepRun) {
-      WatchdogTick();
+    if (m_exitPending && !m_stagedRuns) {
+      EndDialog(IDOK);
+    } else if (m_step >= kStepRun) {
+      WatchdogTick(seconds);
     } else {
       RunUpdateStep();
     }
     if (m_tickCount % 10 == 1) CloseErrorBoxes();
   }
   CDialog::OnTimer(id);
+}
+
+int CLauncherDlg::BoardSecondsOfThisTick() {
+  // Whole seconds of the board's clock since the timer started, less those already counted: 1 on a
+  // tick on time, more after a late one (the timer does not catch up), so no countdown stretches.
+  const DWORD now = GetTickCount();
+  m_elapsedMs += static_cast<DWORD>(now - m_lastTickMs);
+  m_lastTickMs = now;
+  const uint64_t whole = m_elapsedMs / 1000;
+  const int seconds = static_cast<int>(whole - m_secondsCounted);
+  m_secondsCounted = whole;
+  return seconds;
 }
 
 bool CLauncherDlg::QuestionOpen() const { return m_step >= 1 && m_step <= 3 && m_stepCountdown >= kAnswerDefaultBelow; }
@@ -227,6 +253,25 @@ void CLauncherDlg::OnBtnExit() {
     m_hideCountdown = 3;
     m_step = kStepRun;
     SetButtons(u"Exit", u"Hide");
+    return;
+  }
+  if (m_step >= kStepCopy && m_step < kStepRun) {
+    // An update under way (its timeout notice offers "Exit"): the attempt ends now as at its limit,
+    // and the launcher runs on, since nothing else would keep the installed program running.
+    OutputDebugStringW(u"update ended by \"Exit\": the installed program runs on, supervised");
+    if (m_step < kStepFinished) GiveUpUpdate();
+    EndUpdateAttempt();
+    ShowWindow(SW_HIDE);
+    GetDlgItem(IDC_EXIT)->EnableWindow(TRUE);
+    GetDlgItem(IDC_HIDE)->EnableWindow(TRUE);
+    m_step = kStepRun;
+    m_stepCountdown = 0;
+    EndStagedProgram();
+    return;
+  }
+  // A staged program being ended holds the installed one back: the launcher ends once that one runs.
+  if (m_stagedRuns) {
+    m_exitPending = true;
     return;
   }
   EndDialog(IDOK);
@@ -324,18 +369,22 @@ void CLauncherDlg::EndStagedProgram() {
   if (const DWORD staged = StagedProgramProcess()) {
     if (!m_stagedRuns) OutputDebugStringW(u"the staged program of an unfinished update runs: it is closed");
     m_stagedRuns = true;
-    if (m_stagedAsked < kStagedCloseSeconds) {
-      ++m_stagedAsked;
+    const DWORD now = GetTickCount();
+    if (!m_stagedAsking) {
+      m_stagedAsking = true;
+      m_stagedAskedAt = now;
+    }
+    if (now - m_stagedAskedAt < kCloseMs) {
       CloseProgramWindow(staged);  // while it starts it has no window yet: asked again on the next tick
     } else {
-      // Hung, or deaf to the close: its reports would never count, and the installed program cannot
-      // run beside it.
+      // Hung, stopped or deaf to the close: its reports would never count, and the installed program
+      // cannot run beside it. What it started goes with it.
       OutputDebugStringW(u"the staged program has not closed: it is ended");
       EndStagedProcess(staged);
     }
     return;
   }
-  m_stagedAsked = 0;
+  m_stagedAsking = false;
   if (!m_stagedRuns) return;
   m_stagedRuns = false;
   // During an update's copy and carry-over the main program stays stopped.
@@ -346,13 +395,13 @@ void CLauncherDlg::EndStagedProgram() {
 
 // ---- Supervision ----
 
-void CLauncherDlg::WatchdogTick() {
+void CLauncherDlg::WatchdogTick(int seconds) {
   if (!m_libraryLoaded) {
     m_boardLib = LoadBoardLibrary(kBoardFolder, m_processorType);
     m_libraryLoaded = true;  // never retried, loaded or not
   }
   if (m_heartbeatCountdown > 0) {
-    --m_heartbeatCountdown;
+    m_heartbeatCountdown = seconds < m_heartbeatCountdown ? m_heartbeatCountdown - seconds : 0;
     return;
   }
   m_heartbeatCountdown = kRetrySeconds;
@@ -377,8 +426,9 @@ void CLauncherDlg::RunUpdateStep() {
       QuestionStep();
       break;
     case kStepCopy:
-      // The stopped program must have let go of its files before they are copied.
-      WaitForProgramEnd(kMainInstance, ProgramEndWaitMs());
+      // The stopped program must have let go of its files before they are copied: looked at once a
+      // second, never waited for.
+      if (!StoppedProgramGone()) break;
       if (m_selfUpdate) {
         CleanStartUpFolder(kStartUpFolder);
       } else {
@@ -420,6 +470,7 @@ void CLauncherDlg::RunUpdateStep() {
         break;
       }
       FindMainProgramWindow(true);
+      m_closeAskedAt = GetTickCount();
       if (m_reportedSoftware == m_expectedSoftware && m_reportedTable == m_expectedTable) {
         m_step = kStepInstall;
       } else {
@@ -434,10 +485,16 @@ void CLauncherDlg::RunUpdateStep() {
       ShowStepStatus(u"Step 5:Removing files, please wait!");
       break;
     case kStepInstall: {
-      // The checked program must have ended before its folder moves; until then the step waits, and
-      // asks it again to close: its window may not have been to be found yet at the check.
-      if (!WaitForProgramEnd(kMainInstance, ProgramEndWaitMs())) {
-        FindMainProgramWindow(true);
+      // The checked program must have ended before its folder moves; until then the step asks it again
+      // each second to close (its window may not have been to be found at the check), and ends it
+      // for good when it has not closed within 5 s of the first ask: it hangs or is stopped.
+      if (!CheckedProgramGone()) {
+        if (GetTickCount() - m_closeAskedAt < kCloseMs) {
+          FindMainProgramWindow(true);
+        } else if (const DWORD checked = StagedProgramProcess()) {
+          OutputDebugStringW(u"the checked program has not closed: it is ended");
+          EndStagedProcess(checked);
+        }
         break;
       }
       ReleaseStaged();  // once moved in, it is no staged program
@@ -504,13 +561,31 @@ void CLauncherDlg::QuestionStep() {
   GetDlgItem(IDC_HIDE)->EnableWindow(FALSE);
   GetDlgItem(IDC_EXIT)->EnableWindow(FALSE);
   ShowStatus(u"Step 1:Stop Program!");
-  StopMainProgram();
+  // Asked, not waited for: the copy looks for its end once a second.
+  m_stopAsks = FindMainProgramWindow(true) ? 1 : kStopAttempts;
+  m_stopAskedAt = GetTickCount();
+  m_stopEnded = false;
   ShowStatus(u"Step 2:Copying files, please wait!");
 }
 
-void CLauncherDlg::StopMainProgram() {
-  for (int attempt = 0; attempt < kStopAttempts; ++attempt) {
-    if (!FindMainProgramWindow(true)) break;
-    Sleep(kStopPauseMs);
+bool CLauncherDlg::StoppedProgramGone() {
+  if (WaitForProgramEnd(kMainInstance, 0)) return true;
+  const DWORD waited = GetTickCount() - m_stopAskedAt;
+  if (waited < kCloseMs) {
+    // Asked again until it is gone or has had its five asks.
+    if (m_stopAsks < kStopAttempts && FindMainProgramWindow(true)) ++m_stopAsks;
+    return false;
   }
+  if (!m_stopEnded) {
+    // It hangs, or is stopped: its files are about to be replaced anyway, and supervision starts it
+    // again when the update does not go through.
+    OutputDebugStringW(u"the main program has not closed for the update: it is ended");
+    EndMainProgram();
+    m_stopEnded = true;
+  }
+  return waited >= kStopGiveUpMs;
+}
+
+bool CLauncherDlg::CheckedProgramGone() const {
+  return StagedCheckProgramEnded() && WaitForProgramEnd(kMainInstance, 0);
 }

@@ -3,6 +3,9 @@
 // tick of the supervision of the main program (started at once, restarted when its status message
 // stays away for 90 s, the board rebooted after repeated restarts); every tenth tick the system's error
 // boxes are closed. The main program's status message arrives as WM_STATUS_REPORT. GUI thread only.
+// A tick never waits for another program (which may hang, or be stopped): a program that must go is
+// asked to close by a posted WM_CLOSE, looked at again on the next tick, and ended 5 s after the first
+// ask. Every countdown counts the board's seconds, so a late tick stretches none of them.
 #pragma once
 
 #include "Gui.h"
@@ -39,14 +42,14 @@ public:
 protected:
   // Starts a program; the tests count the starts through it.
   virtual bool Start(const CString& path);
-  // Bound of the wait for a stopped program to end before its folder is copied or replaced.
-  virtual DWORD ProgramEndWaitMs() const { return 10000; }
+  // Ends for good the installed main program, stopped for an update, that has not closed when asked.
+  virtual void EndMainProgram();
   // Starts the staged program for its check, keeping its process; null when it did not start.
   virtual HANDLE StartWatched(const CString& path, DWORD* processId);
   // The process of a program running from the staging folder (the one started for the check first,
   // whatever the board's listing names it), 0 when none runs.
   virtual DWORD StagedProgramProcess() const;
-  // Ends for good a staged program that has not closed when asked.
+  // Ends for good a staged program that has not closed when asked, with what it started.
   virtual void EndStagedProcess(DWORD processId);
 
   LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
@@ -90,12 +93,18 @@ private:
   // asked to close on every tick, ended for good when it has not closed within a few seconds (it may
   // hang, perhaps without a window), and then the installed program starts.
   void EndStagedProgram();
-  void WatchdogTick();
+  // Whole seconds of the board's clock since the last tick.
+  int BoardSecondsOfThisTick();
+  // The main program stopped for the copy has ended (its single instance is free); asked again while
+  // not, ended after its asks, and let go after that in any case.
+  bool StoppedProgramGone();
+  // The program started for the check has ended, and no other holds the main program's name.
+  bool CheckedProgramGone() const;
+  void WatchdogTick(int seconds);
   void CallRebootHot();
   void RunUpdateStep();
   void SearchStep();
   void QuestionStep();
-  void StopMainProgram();
 
   CString m_updateSource;
   HICON m_hIcon = nullptr;
@@ -117,8 +126,22 @@ private:
   // A staged program ran at the last look outside its check (or the check was just given up): its
   // reports are no heartbeat, and the installed program starts once none runs.
   bool m_stagedRuns = false;
-  // Ticks that program has been asked to close.
-  int m_stagedAsked = 0;
+  // That program is being asked to close, since the board's tick count given.
+  bool m_stagedAsking = false;
+  DWORD m_stagedAskedAt = 0;
+  // The main program stopped for the copy: asks sent, the first one's time, and whether it was ended.
+  int m_stopAsks = 0;
+  DWORD m_stopAskedAt = 0;
+  bool m_stopEnded = false;
+  // When the checked program was asked to close at its check.
+  DWORD m_closeAskedAt = 0;
+  // "Exit" came while a staged program was being ended: the launcher ends once it is gone.
+  bool m_exitPending = false;
+  // The board's clock at the last tick, the milliseconds since the timer started, the whole seconds
+  // of them counted so far.
+  DWORD m_lastTickMs = 0;
+  uint64_t m_elapsedMs = 0;
+  uint64_t m_secondsCounted = 0;
   // The staged program started for the check: its process (null when none, or it did not start).
   HANDLE m_staged = nullptr;
   DWORD m_stagedId = 0;

@@ -98,7 +98,8 @@ HANDLE StartWatchedProgram(const CString& path, DWORD* processId) {
 bool FindMainProgramWindow(bool close) {
   HWND window = MainProgramWindow();
   if (!window) return false;
-  if (close) SendMessageW(window, WM_CLOSE, 0, 0);
+  // Posted, not sent: a program that hangs, or is stopped, cannot hold the launcher's tick.
+  if (close) PostMessageW(window, WM_CLOSE, 0, 0);
   return true;
 }
 
@@ -125,7 +126,7 @@ bool EndProgramProcess(DWORD processId, const char16_t* program) {
   HANDLE process = OpenProcess(0, FALSE, processId);
   if (!process) return false;
   // Checked and ended through the one handle: its id cannot pass to another program in between.
-  const bool ended = RunsFrom(process, program) && TerminateProcess(process, 1);
+  const bool ended = RunsFrom(process, program) && panel::TerminateProcessAndDescendants(process, 1);
   CloseHandle(process);
   return ended;
 }
@@ -143,7 +144,7 @@ void CloseErrorBoxes() {
                                              u"致命的应用程序错误"};
   for (const char16_t* title : kTitles) {
     if (HWND box = FindWindowW(nullptr, title)) {
-      SendMessageW(box, WM_CLOSE, 0, 0);
+      PostMessageW(box, WM_CLOSE, 0, 0);  // the box's program may hang: it is never waited for
       return;
     }
   }

@@ -1,5 +1,6 @@
 #include "Process.h"
 
+#include <dirent.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -13,6 +14,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +28,61 @@
 extern char** environ;
 
 namespace {
+
+// The parent of a running process, from /proc; 0 when it is gone.
+pid_t ParentOf(pid_t pid) {
+  std::string stat;
+  if (!panel::ReadTextFile("/proc/" + std::to_string(pid) + "/stat", stat)) return 0;
+  const size_t close = stat.rfind(')');  // the name in parentheses may hold anything
+  if (close == std::string::npos || close + 4 > stat.size()) return 0;
+  return static_cast<pid_t>(std::atoi(stat.c_str() + close + 4));
+}
+
+int PidDescriptor(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
+
+void Signal(int descriptor, int signal) { syscall(SYS_pidfd_send_signal, descriptor, signal, nullptr, 0); }
+
+// Ends what a program started, and what those started in turn (a script that starts its program
+// without exec leaves it running beside the shell otherwise). The program itself is stopped already,
+// so it starts no more; each one found is stopped as well and held by a descriptor (so no later
+// program given its number is hit), until a look at the board's processes finds no new one. Then all
+// are killed together.
+void KillDescendants(pid_t root) {
+  std::set<pid_t> family{root};
+  std::vector<int> held;
+  for (bool grew = true; grew;) {
+    grew = false;
+    DIR* dir = opendir("/proc");
+    if (!dir) break;
+    std::vector<pid_t> all;
+    while (dirent* entry = readdir(dir)) {
+      const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+      if (pid > 0) all.push_back(pid);
+    }
+    closedir(dir);
+    // Parents are listed in any order: again over the list until no more join.
+    for (bool joined = true; joined;) {
+      joined = false;
+      for (pid_t pid : all) {
+        if (family.count(pid) || !family.count(ParentOf(pid))) continue;
+        family.insert(pid);
+        joined = grew = true;
+        const int descriptor = PidDescriptor(pid);
+        if (descriptor < 0) continue;  // ended meanwhile
+        if (!family.count(ParentOf(pid))) {
+          close(descriptor);  // the number passed to another program between the two looks
+          continue;
+        }
+        Signal(descriptor, SIGSTOP);
+        held.push_back(descriptor);
+      }
+    }
+  }
+  for (int descriptor : held) {
+    Signal(descriptor, SIGKILL);
+    close(descriptor);
+  }
+}
 
 // What the handles of one process and its reaper share; the reaper keeps it alive after the handles close.
 struct ProcessState {
@@ -84,11 +141,16 @@ public:
 
   pid_t Pid() const { return m_state->pid; }
 
-  void Terminate(DWORD code) {
+  void Terminate(DWORD code, bool descendants) {
     std::lock_guard<std::mutex> guard(m_state->lock);
     if (m_state->reaped) return;
     m_state->terminated = true;
     m_state->terminateCode = code;
+    // Not reaped: the number is still this program's.
+    if (descendants) {
+      kill(m_state->pid, SIGSTOP);
+      KillDescendants(m_state->pid);
+    }
     kill(m_state->pid, SIGKILL);
   }
 
@@ -111,7 +173,13 @@ public:
     pollfd ended{m_descriptor, POLLIN, 0};
     return poll(&ended, 1, 0) != 0;
   }
-  void Terminate() const { syscall(SYS_pidfd_send_signal, m_descriptor, SIGKILL, nullptr, 0); }
+  void Terminate(bool descendants) const {
+    if (descendants) {
+      Signal(m_descriptor, SIGSTOP);
+      if (!Ended()) KillDescendants(m_pid);
+    }
+    Signal(m_descriptor, SIGKILL);
+  }
 
 private:
   pid_t m_pid;
@@ -258,9 +326,11 @@ BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode) {
   return TRUE;
 }
 
-BOOL TerminateProcess(HANDLE process, UINT exitCode) {
+namespace {
+
+BOOL Terminate(HANDLE process, UINT exitCode, bool descendants) {
   if (auto* opened = panel::HandleAs<OpenedProcess>(process)) {
-    opened->Terminate();
+    opened->Terminate(descendants);
     return TRUE;
   }
   auto* p = panel::HandleAs<ProcessObject>(process);
@@ -268,9 +338,13 @@ BOOL TerminateProcess(HANDLE process, UINT exitCode) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  p->Terminate(exitCode);
+  p->Terminate(exitCode, descendants);
   return TRUE;
 }
+
+}  // namespace
+
+BOOL TerminateProcess(HANDLE process, UINT exitCode) { return Terminate(process, exitCode, false); }
 
 HANDLE OpenProcess(DWORD, BOOL, DWORD processId) {
   const pid_t pid = static_cast<pid_t>(processId);
@@ -319,6 +393,8 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {
 }
 
 namespace panel {
+
+BOOL TerminateProcessAndDescendants(HANDLE process, UINT exitCode) { return Terminate(process, exitCode, true); }
 
 void SetModulePath(const CString& cePath) {
   std::lock_guard<std::mutex> guard(ModuleLock());

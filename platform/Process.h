@@ -46,7 +46,7 @@ BOOL CreateProcessW(LPCWSTR application, LPWSTR commandLine, LPSECURITY_ATTRIBUT
 // code given there, one ended by another signal 128 + the signal number.
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
 // Kills the process (SIGKILL), one started (CreateProcessW) or opened (OpenProcess); TRUE also when it
-// had already ended, and then no other program is hit.
+// had already ended, and then no other program is hit. What it started runs on, as on CE.
 BOOL TerminateProcess(HANDLE process, UINT exitCode);
 
 // A handle to a running program of the board by its id (GetWindowThreadProcessId, a tool-help
@@ -63,6 +63,10 @@ HANDLE OpenProcess(DWORD access, BOOL inheritHandle, DWORD processId);
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size);
 
 namespace panel {
+
+// TerminateProcess, together with what the process started and those in turn (a script that starts its
+// program without exec): all are stopped first, so none starts another meanwhile, then killed.
+BOOL TerminateProcessAndDescendants(HANDLE process, UINT exitCode);
 
 // The environment variable that marks a program started by a program of the board.
 constexpr char kStartedOnBoard[] = "PANEL_STARTED_ON_BOARD";

@@ -20,8 +20,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <mutex>
+#include <string>
 
 #include "Debug.h"
 #include "GuiState.h"
@@ -109,18 +111,52 @@ socklen_t AbstractAddress(const std::string& name, sockaddr_un& addr) {
 
 }  // namespace
 
+namespace {
+
+// The thread holding the board's lock is stopped (SIGSTOP, a debugger): it may stay so for good.
+bool HolderStopped(const pthread_mutex_t* mutex) {
+  const int tid = mutex->__data.__owner;
+  if (tid <= 0) return false;
+  std::string stat;
+  if (!ReadTextFile("/proc/" + std::to_string(tid) + "/stat", stat)) return false;
+  const size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && (stat[close + 2] == 'T' || stat[close + 2] == 't');
+}
+
+}  // namespace
+
 class BoardScreen::Lock {
 public:
   explicit Lock(BoardLayout* layout) : m_mutex(&layout->lock) {
-    // A program that died holding the lock left the board as it was: good enough to go on from.
-    if (pthread_mutex_lock(m_mutex) == EOWNERDEAD) pthread_mutex_consistent(m_mutex);
+    for (;;) {
+      timespec until{};
+      clock_gettime(CLOCK_REALTIME, &until);
+      until.tv_nsec += 20 * 1000 * 1000;
+      if (until.tv_nsec >= 1000 * 1000 * 1000) {
+        until.tv_nsec -= 1000 * 1000 * 1000;
+        ++until.tv_sec;
+      }
+      const int result = pthread_mutex_timedlock(m_mutex, &until);
+      // A program that died holding the lock left the board as it was: good enough to go on from.
+      if (result == EOWNERDEAD) pthread_mutex_consistent(m_mutex);
+      if (result == 0 || result == EOWNERDEAD) {
+        m_held = true;
+        return;
+      }
+      // One stopped holding it would hold every program of the board (and none could end it): the
+      // board is used without the lock, as after one that died, at worst a picture torn.
+      if (result != ETIMEDOUT || HolderStopped(m_mutex)) return;
+    }
   }
-  ~Lock() { pthread_mutex_unlock(m_mutex); }
+  ~Lock() {
+    if (m_held) pthread_mutex_unlock(m_mutex);
+  }
   Lock(const Lock&) = delete;
   Lock& operator=(const Lock&) = delete;
 
 private:
   pthread_mutex_t* m_mutex;
+  bool m_held = false;
 };
 
 struct BoardScreen::Placed {

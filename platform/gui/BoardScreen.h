@@ -6,8 +6,9 @@
 // hidden or a program gone uncovers what lies below at once, from the picture the program below keeps.
 //
 // The board lives in the shared mapping $PANEL_ROOT/run/screen.board, guarded by a robust process-shared
-// mutex (a program that dies holding it does not block the others); every program attached holds a
-// shared flock on it, so the first one to attach when no other is attached starts it afresh. Programs
+// mutex (a program that dies holding it does not block the others, nor does one stopped holding it:
+// the others go on without it); every program attached holds a shared flock on it, so the first one
+// to attach when no other is attached starts it afresh. Programs
 // that ended without leaving (a crash) are dropped by the next one that looks. Without a root the
 // program has a board of its own in private memory. Internal to the layer.
 #pragma once

@@ -341,6 +341,8 @@ DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId);
 // Messages whose parameters are pointers are not carried to another program (0, ERROR_NOT_SUPPORTED).
 // HWND_BROADCAST reaches this program's top-level windows only.
 LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// To another program it never waits: TRUE once the message is handed to that program's socket, FALSE
+// when the program is gone or takes no more callers (one that hangs, or is stopped, with its queue full).
 BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 // Blocks until a message arrives (timers, paints and input included); FALSE on WM_QUIT.

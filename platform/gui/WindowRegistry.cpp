@@ -3,7 +3,7 @@
 // when the file was replaced) and answers messages for its windows on the Unix socket <pid>.sock beside
 // it. A window handle carries its process id in its upper 32 bits, so FindWindowW, EnumWindows,
 // GetWindow, GetWindowTextW and IsWindow read the other program's tree, and SendMessageW/PostMessageW
-// go through its socket. A send waits at most
+// go through its socket. A post is written without waiting for anything. A send waits at most
 // PANEL_SEND_TIMEOUT_MS (default 5000 ms of the board's clock, so scaled time scales it too) and
 // meanwhile handles the messages sent to this program, so two programs sending to each other at once
 // do not lock up. The socket also takes the finger's input the board's screen hands this program (the
@@ -495,7 +495,9 @@ LRESULT RemoteSend(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool p
     SetLastError(1400);  // ERROR_INVALID_WINDOW_HANDLE
     return 0;
   }
-  int fd = Connect(pid);
+  // A post never waits for the other program: one that hangs, or is stopped, with its queue of callers
+  // full is not reached (false), and what it answers is not read.
+  int fd = Connect(pid, post ? SOCK_NONBLOCK : 0);
   if (fd < 0) {
     SetLastError(1400);
     return 0;
@@ -504,7 +506,13 @@ LRESULT RemoteSend(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool p
   std::snprintf(request, sizeof(request), "%s %llx %u %llu %lld\n", post ? "post" : "send",
                 static_cast<unsigned long long>(Key(hwnd)), message, static_cast<unsigned long long>(wParam),
                 static_cast<long long>(lParam));
-  ssize_t sent = send(fd, request, std::strlen(request), MSG_NOSIGNAL);  // a program that just ended is no SIGPIPE
+  const size_t length = std::strlen(request);
+  ssize_t sent = send(fd, request, length, MSG_NOSIGNAL);  // a program that just ended is no SIGPIPE
+  if (post) {
+    close(fd);
+    if (ok) *ok = sent == static_cast<ssize_t>(length);
+    return 0;
+  }
   if (sent <= 0) {
     close(fd);
     return 0;

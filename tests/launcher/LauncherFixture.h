@@ -44,11 +44,11 @@ protected:
     stagedRun = stagedStarts ? CreateEventW(nullptr, TRUE, FALSE, nullptr) : nullptr;
     return stagedRun;
   }
-  DWORD ProgramEndWaitMs() const override { return 0; }
   DWORD StagedProgramProcess() const override { return stagedProcess; }
   void EndStagedProcess(DWORD processId) override {
     ended.push_back(processId);
     stagedProcess = 0;
+    if (stagedRun) SetEvent(stagedRun);  // the one started for the check ends with it
   }
 };
 

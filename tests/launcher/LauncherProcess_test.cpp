@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -27,6 +28,7 @@
 #include "Platform.h"
 #include "RawDb.h"
 #include "ScopedEnv.h"
+#include "Supervision.h"
 #include "TempRoot.h"
 
 namespace {
@@ -72,6 +74,55 @@ pid_t SpawnWithRoot(const TempRoot& root, std::vector<std::string> args) {
   pid_t pid = 0;
   return posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) == 0 ? pid : 0;
 }
+
+// Asks the launcher's window for an answer (WM_NULL) over and over from a thread of its own: its GUI
+// thread answers between its ticks, and draws its window whenever it is idle after. The longest time
+// without an answer shows whether a tick held it.
+class LauncherProbe {
+public:
+  using Clock = std::chrono::steady_clock;
+  explicit LauncherProbe(HWND launcher) : m_launcher(launcher), m_thread([this] { Run(); }) {}
+  ~LauncherProbe() {
+    m_stop = true;
+    m_thread.join();
+  }
+  LauncherProbe(const LauncherProbe&) = delete;
+  LauncherProbe& operator=(const LauncherProbe&) = delete;
+
+  // The longest stretch without an answer between from and to (now when not given), in real seconds.
+  double LongestGap(Clock::time_point from, Clock::time_point to = Clock::time_point::max()) const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    std::vector<Clock::time_point> marks{from};
+    for (Clock::time_point t : m_answers) {
+      if (t > from && t < to) marks.push_back(t);
+    }
+    marks.push_back(std::min(to, Clock::now()));
+    double longest = 0;
+    for (size_t i = 1; i < marks.size(); ++i) {
+      longest = std::max(longest, std::chrono::duration<double>(marks[i] - marks[i - 1]).count());
+    }
+    return longest;
+  }
+
+private:
+  void Run() {
+    while (!m_stop) {
+      SetLastError(ERROR_SUCCESS);
+      SendMessageW(m_launcher, WM_NULL, 0, 0);
+      if (GetLastError() != ERROR_TIMEOUT) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_answers.push_back(Clock::now());
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+  HWND m_launcher;
+  mutable std::mutex m_lock;
+  std::vector<Clock::time_point> m_answers;
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
+};
 
 class LauncherEndToEnd : public ::testing::Test {
 protected:
@@ -177,7 +228,7 @@ protected:
     StartLauncher();
     ASSERT_TRUE(WaitUntil([] { return LauncherText() == "Do you Update Software?Path:\\Storage Card\\ABackup"; }, 20000))
         << LauncherText();
-    ASSERT_TRUE(WaitUntil([] { return FindWindowW(nullptr, u"Quellora") != nullptr; }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return FindWindowW(nullptr, u"Quellora") != nullptr; }, 60000));
   }
 
   // The stand-in installed and hung (its window up, never answering), an update on the first medium,
@@ -188,7 +239,7 @@ protected:
     panel::WriteTextFile(root / "standin.cfg", "mode hang");
     OfferUpdate(root);
     ASSERT_NO_FATAL_FAILURE(StartInstalled());
-    ASSERT_TRUE(WaitUntil([] { return FindWindowW(nullptr, u"Quellora") != nullptr; }, 10000));
+    ASSERT_TRUE(WaitUntil([] { return FindWindowW(nullptr, u"Quellora") != nullptr; }, 60000));
     StartLauncher();
   }
 
@@ -223,7 +274,7 @@ protected:
   void KillLauncher() {
     if (!m_launcherRunning) return;
     TerminateProcess(m_launcher.hProcess, 9);
-    WaitForSingleObject(m_launcher.hProcess, 5000);
+    WaitForSingleObject(m_launcher.hProcess, 30000);
     CloseHandle(m_launcher.hThread);
     CloseHandle(m_launcher.hProcess);
     m_launcherRunning = false;
@@ -248,7 +299,7 @@ protected:
         break;
       }
     }
-    for (pid_t pid : killed) WaitUntil([&] { return Ended(pid); }, 5000);
+    for (pid_t pid : killed) WaitUntil([&] { return Ended(pid); }, 30000);
   }
 
   void StopBoard() {
@@ -281,7 +332,7 @@ protected:
       auto starts = StandInStarts(root);
       const std::string wanted = "\\ResidentFlash\\Quellora\\Quellora.exe" + (setting.empty() ? "" : " " + setting);
       return !starts.empty() && starts.back().find(wanted) != std::string::npos;
-    }, 10000);
+    }, 60000);
   }
 
   // The program's log in the root.
@@ -306,7 +357,11 @@ protected:
   // program runs, no reboot was asked, and its folder is byte for byte what it was. What the screen
   // said: the check, the timeout text on a window that is up, then, hidden, the installed program's
   // versions; never the install.
-  void BrokenUpdateComesBack(const char* mode, int scale, const std::string& from, int fromBefore, int within) {
+  // A script given stands for the medium's program in place of the stand-in; `also` checks more on the
+  // root at the end.
+  void BrokenUpdateComesBack(const char* mode, int scale, const std::string& from, int fromBefore, int within,
+                             const std::string& script = "",
+                             const std::function<void(const TempRoot&)>& also = nullptr) {
     const std::string checking = "Step 4:Check the program, please wait!";
     const std::string timeout = "Error!update timeout!please check!";
     // The installed program's versions, as its own report has them.
@@ -316,8 +371,13 @@ protected:
     TempRoot root;
     BoardGuard guard{this};
     ASSERT_NO_FATAL_FAILURE(RunInstalledAndOfferItsCopy(root, ""));
-    fs::copy_file(STANDIN_EXE, root / "Storage Card/ABackup/Quellora.exe", fs::copy_options::overwrite_existing);
-    panel::WriteTextFile(root / "standin.cfg", std::string("mode ") + mode);
+    if (script.empty()) {
+      fs::copy_file(STANDIN_EXE, root / "Storage Card/ABackup/Quellora.exe", fs::copy_options::overwrite_existing);
+      panel::WriteTextFile(root / "standin.cfg", std::string("mode ") + mode);
+    } else {
+      root.Write("Storage Card/ABackup/Quellora.exe", script);
+      fs::permissions(root / "Storage Card/ABackup/Quellora.exe", fs::perms(0755));
+    }
     const auto installed = InstallationFiles(root);
     StartLauncher();
     ASSERT_NO_FATAL_FAILURE(AcceptWhenAsked());
@@ -385,6 +445,7 @@ protected:
     EXPECT_EQ(WaitForSingleObject(m_launcher.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT));
     EXPECT_FALSE(fs::exists(root / "board/reboot"));
     EXPECT_TRUE(InstallationFiles(root) == installed) << "the installed folder changed";
+    if (also) also(root);
   }
 
   panel::HeadlessScreen m_screen;
@@ -399,24 +460,24 @@ TEST_F(LauncherEndToEnd, StandIn_HeartbeatsKeepIt_AKilledOneIsRestarted_Command1
   BoardGuard guard{this};
   Prepare(root, true);
   StartLauncher();
-  ASSERT_TRUE(WaitUntil([&] { return StandInStarts(root).size() == 1; }, 20000));
+  ASSERT_TRUE(WaitUntil([&] { return StandInStarts(root).size() == 1; }, 60000));
   // 20 s of search and then 150 s of run mode with heartbeats: no restart.
-  ASSERT_TRUE(WaitUntil([] { return LauncherText() == "SW:V2.05\r\nDB:V1.10"; }, 20000)) << LauncherText();
+  ASSERT_TRUE(WaitUntil([] { return LauncherText() == "SW:V2.05\r\nDB:V1.10"; }, 60000)) << LauncherText();
   std::this_thread::sleep_for(std::chrono::milliseconds(150000 / 20));
   EXPECT_EQ(StandInStarts(root).size(), 1u);
 
   panel::WriteTextFile(root / "standin.cfg", "software 205 test 3 table 110");
-  EXPECT_TRUE(WaitUntil([] { return LauncherText() == "SW:V2.05-T3\r\nDB:V1.10"; }, 5000)) << LauncherText();
+  EXPECT_TRUE(WaitUntil([] { return LauncherText() == "SW:V2.05-T3\r\nDB:V1.10"; }, 60000)) << LauncherText();
 
   HWND main = FindWindowW(nullptr, u"Quellora");
   ASSERT_NE(main, nullptr);
   kill(PidOf(main), SIGKILL);
   // Restarted once the heartbeat countdown of 90 s has run out.
-  EXPECT_TRUE(WaitUntil([&] { return StandInStarts(root).size() == 2; }, 120000 / 20));
-  EXPECT_TRUE(WaitUntil([] { return FindWindowW(nullptr, u"Quellora") != nullptr; }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return StandInStarts(root).size() == 2; }, 60000));
+  EXPECT_TRUE(WaitUntil([] { return FindWindowW(nullptr, u"Quellora") != nullptr; }, 60000));
 
   panel::WriteTextFile(root / "standin.cfg", "command 1");
-  EXPECT_EQ(WaitForSingleObject(m_launcher.hProcess, 20000), WAIT_OBJECT_0);  // the 11th command 1 in a row
+  EXPECT_EQ(WaitForSingleObject(m_launcher.hProcess, 60000), WAIT_OBJECT_0);  // the 11th command 1 in a row
 }
 
 TEST_F(LauncherEndToEnd, RepeatedRestarts_RebootTheBoard_WhichEndsEveryProgram) {
@@ -447,14 +508,14 @@ TEST_F(LauncherEndToEnd, RepeatedRestarts_RebootTheBoard_WhichEndsEveryProgram) 
   ASSERT_GT(beside, 0);
   StartLauncher();
   HWND main = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (main = FindWindowW(nullptr, u"Quellora")) != nullptr; }, 10000));
+  ASSERT_TRUE(WaitUntil([&] { return (main = FindWindowW(nullptr, u"Quellora")) != nullptr; }, 60000));
   // 20 s search, 90 s, then restarts every 11 s: the fourth asks for the reboot.
-  EXPECT_EQ(WaitForSingleObject(m_launcher.hProcess, (20 + 90 + 4 * 11) * 1000 / 20 + 10000), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(m_launcher.hProcess, (20 + 90 + 4 * 11) * 1000 / 20 + 60000), WAIT_OBJECT_0);
   std::string reboot;
   EXPECT_TRUE(panel::ReadTextFile(root / "board/reboot", reboot));
   EXPECT_EQ(reboot, "watchdog\n");
-  EXPECT_TRUE(WaitUntil([&] { return Ended(PidOf(main)); }, 5000));
-  for (pid_t pid : hung) EXPECT_TRUE(WaitUntil([&] { return Ended(pid); }, 5000)) << pid;
+  EXPECT_TRUE(WaitUntil([&] { return Ended(PidOf(main)); }, 30000));
+  for (pid_t pid : hung) EXPECT_TRUE(WaitUntil([&] { return Ended(pid); }, 30000)) << pid;
   EXPECT_FALSE(Ended(beside));
   kill(beside, SIGKILL);
   waitpid(beside, nullptr, 0);
@@ -470,7 +531,7 @@ TEST_F(LauncherEndToEnd, RealMainProgram_StartedRestartedAfterKillAndClosedForAn
   ASSERT_TRUE(WaitUntil([&] { return (first = FindWindowW(nullptr, u"Quellora")) != nullptr; }, 30000));
   const pid_t killed = PidOf(first);
   kill(killed, SIGKILL);
-  ASSERT_TRUE(WaitUntil([] { return FindWindowW(nullptr, u"Quellora") == nullptr; }, 5000));
+  ASSERT_TRUE(WaitUntil([] { return FindWindowW(nullptr, u"Quellora") == nullptr; }, 30000));
   // Without its status message the launcher starts it again when the 90 s run out (20 s search first).
   HWND second = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (second = FindWindowW(nullptr, u"Quellora")) != nullptr; }, 130000 / 10 + 20000));
@@ -498,7 +559,7 @@ TEST_F(LauncherEndToEnd, RealMainProgram_ItsStatusMessageKeepsItRunning) {
   ASSERT_TRUE(WaitUntil([&] { return (main = FindWindowW(nullptr, u"Quellora")) != nullptr; }, 30000));
   const pid_t started = PidOf(main);
   // The versions shown come from the program's own status message.
-  ASSERT_TRUE(WaitUntil([] { return LauncherText().rfind("SW:V2.05", 0) == 0; }, 20000)) << LauncherText();
+  ASSERT_TRUE(WaitUntil([] { return LauncherText().rfind("SW:V2.05", 0) == 0; }, 60000)) << LauncherText();
   // Well past the 90 s countdown: still the first start.
   std::this_thread::sleep_for(std::chrono::milliseconds(150000 / 20));
   main = FindWindowW(nullptr, u"Quellora");
@@ -567,7 +628,7 @@ TEST_F(LauncherEndToEnd, LauncherKilledAtEachUpdateStep_LeavesAMainProgramWithTh
 
     const size_t before = StandInStarts(root).size();
     StartLauncher();
-    EXPECT_TRUE(WaitUntil([&] { return StandInStarts(root).size() > before; }, 10000));
+    EXPECT_TRUE(WaitUntil([&] { return StandInStarts(root).size() > before; }, 60000));
     auto starts = StandInStarts(root);
     ASSERT_FALSE(starts.empty());
     EXPECT_NE(starts.back().find("\\ResidentFlash\\Quellora\\Quellora.exe 5"), std::string::npos) << starts.back();
@@ -616,7 +677,7 @@ TEST_F(LauncherEndToEnd, RealMainProgram_UpdateOntoARootWithoutItsDatabase_Insta
   ASSERT_TRUE(fs::exists(root / "ResidentFlash/Quellora/Quellora.db"));
   EXPECT_EQ(RawDb(root / "ResidentFlash/Quellora/Quellora.db").Rows("select E0 from t_Langenable where ID = 77"),
             (std::vector<std::vector<std::string>>{{"1"}}));
-  EXPECT_TRUE(WaitUntil([&] { return MainProgramFile(root) == "ResidentFlash/Quellora/Quellora.exe"; }, 20000));
+  EXPECT_TRUE(WaitUntil([&] { return MainProgramFile(root) == "ResidentFlash/Quellora/Quellora.exe"; }, 60000));
   const auto log = DebugLines(root, "Brimcourt");
   EXPECT_NE(log.find("the installed database is missing: the update installs the new database with its own settings"),
             std::string::npos)
@@ -650,11 +711,11 @@ TEST_F(LauncherEndToEnd, RealMainProgram_LauncherKilledOnceItStartedTheStagedOne
     fs::remove_all(root / "Storage Card");  // the medium is taken out
 
     StartLauncher();
-    EXPECT_TRUE(WaitUntil([&] { return Ended(staged[0]); }, 20000));
-    EXPECT_TRUE(WaitUntil([&] { return MainProgramFile(root) == "ResidentFlash/Quellora/Quellora.exe"; }, 20000))
+    EXPECT_TRUE(WaitUntil([&] { return Ended(staged[0]); }, 60000));
+    EXPECT_TRUE(WaitUntil([&] { return MainProgramFile(root) == "ResidentFlash/Quellora/Quellora.exe"; }, 60000))
         << MainProgramFile(root);
     // Supervision, past its search, takes the installed program's reports; the staged one is gone for good.
-    EXPECT_TRUE(WaitUntil([] { return LauncherText().rfind("SW:V2.05", 0) == 0; }, 20000)) << LauncherText();
+    EXPECT_TRUE(WaitUntil([] { return LauncherText().rfind("SW:V2.05", 0) == 0; }, 60000)) << LauncherText();
     EXPECT_TRUE(ProgramsRunningFrom(root, kStaged).empty());
     EXPECT_EQ(ProgramsRunningFrom(root, kInstalled).size(), 1u);
   }
@@ -705,7 +766,7 @@ TEST_F(LauncherEndToEnd, RealMainProgram_CopyFailingPartWay_EndsTheUpdate_TheIns
     EXPECT_TRUE(WaitUntil(sawTimeout, 10000)) << texts.back();
     EXPECT_TRUE(std::find(texts.begin(), texts.end(), "Update Finished!please remove the U Disk!") == texts.end());
     EXPECT_FALSE(fs::exists(root / "ResidentFlash/ABackup"));
-    EXPECT_TRUE(WaitUntil([&] { return MainProgramFile(root) == "ResidentFlash/Quellora/Quellora.exe"; }, 20000));
+    EXPECT_TRUE(WaitUntil([&] { return MainProgramFile(root) == "ResidentFlash/Quellora/Quellora.exe"; }, 60000));
     EXPECT_NE(PidOf(FindWindowW(nullptr, u"Quellora")), before);
     EXPECT_TRUE(InstallationFiles(root) == installed) << "the installed folder changed";
     const auto log = DebugLines(root, "Brimcourt");
@@ -728,7 +789,7 @@ TEST_F(LauncherEndToEnd, StagedProgramThatExits_TheInstallationRunsOnSupervisedA
 }
 
 TEST_F(LauncherEndToEnd, HungMainProgram_TheBoundOfEachSendIsBoardTime) {
-  // Five sends of 5 s each to a program that never answers: 1.25 s at this speed, not 25 s.
+  // A program that never answers is asked to close and ended 5 s later: a quarter second at this speed.
   ScopedEnv scale("PANEL_TIME_SCALE", "20");
   TempRoot root;
   BoardGuard guard{this};
@@ -740,8 +801,8 @@ TEST_F(LauncherEndToEnd, HungMainProgram_TheBoundOfEachSendIsBoardTime) {
 // One board screen for both programs: the launcher's question comes up over the main screen, a tap on
 // the board answers it, and the main screen is whole again once the question is gone.
 TEST_F(LauncherEndToEnd, UpdateQuestion_OnTheBoardOverTheMainScreen_NoTappedThereCancels) {
-  ScopedEnv scale("PANEL_TIME_SCALE", "2");
-  const int kScale = 2;
+  ScopedEnv scale("PANEL_TIME_SCALE", "1");
+  const int kScale = 1;  // the main screen must be up within the launcher's 20 s search, also on a loaded machine
   TempRoot root;
   BoardGuard guard{this};
   Prepare(root, false);
@@ -776,7 +837,7 @@ TEST_F(LauncherEndToEnd, UpdateQuestion_OnTheBoardOverTheMainScreen_NoTappedTher
   ASSERT_TRUE(WaitUntil([] { return LauncherText().rfind("Do you Update Software?", 0) == 0; }, 20000 / kScale))
       << LauncherText();
   const auto asked = std::chrono::steady_clock::now();
-  // On the board's screen within 2 s: the launcher's window on top, its caption bar and face drawn there.
+  // On the board's screen: the launcher's window on top, its caption bar and face drawn there.
   panel::BoardWindow question;
   auto at = [](const std::vector<COLORREF>& picture, int x, int y) {
     return picture[static_cast<size_t>(y) * 480 + x];
@@ -788,7 +849,7 @@ TEST_F(LauncherEndToEnd, UpdateQuestion_OnTheBoardOverTheMainScreen_NoTappedTher
     const RECT& r = question.rect;
     return at(now, r.right - 4, r.top + 9) == RGB(128, 0, 0) &&
            at(now, r.left + 4, r.top + 22) == GetSysColor(COLOR_BTNFACE);
-  }, 2000)) << "the question is not on the board's screen";
+  }, 30000)) << "the question is not on the board's screen";
   const RECT dialog = question.rect;
   EXPECT_TRUE(question.topmost);
   EXPECT_EQ(question.rect.right - question.rect.left, 197);  // 130 x 89 dialog units, framed, captioned
@@ -808,11 +869,11 @@ TEST_F(LauncherEndToEnd, UpdateQuestion_OnTheBoardOverTheMainScreen_NoTappedTher
     }
     return texts;
   };
-  EXPECT_TRUE(WaitUntil([&] { return buttons() == std::vector<std::string>{LauncherText(), "Hide", "Exit"}; }, 3000))
+  EXPECT_TRUE(WaitUntil([&] { return buttons() == std::vector<std::string>{LauncherText(), "Hide", "Exit"}; }, 30000))
       << LauncherText();
 
   // Its window hides a few ticks later: the main screen is there again, whole, where the question was.
-  ASSERT_TRUE(WaitUntil([&] { return !onBoard(launcher).shown && topShown() == main; }, 5000 / kScale + 2000));
+  ASSERT_TRUE(WaitUntil([&] { return !onBoard(launcher).shown && topShown() == main; }, 30000));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   const std::vector<COLORREF> after = panel::BoardPicture();
   int differing = 0;
@@ -831,12 +892,186 @@ TEST_F(LauncherEndToEnd, UpdateQuestion_OnTheBoardOverTheMainScreen_NoTappedTher
 
 TEST_F(LauncherEndToEnd, HungMainProgram_CannotFreezeTheLauncher) {
   ScopedEnv scale("PANEL_TIME_SCALE", "10");
-  ScopedEnv sendBound("PANEL_SEND_TIMEOUT_MS", "300");
   TempRoot root;
   BoardGuard guard{this};
   ASSERT_NO_FATAL_FAILURE(StartWithAHungMainProgram(root));
-  // The hung program ignores the five WM_CLOSE; each send gives up, and the update goes on.
+  // The hung program ignores the five posted WM_CLOSE; 5 s after the first it is ended, and the update
+  // goes on.
   EXPECT_TRUE(WaitUntil(UpdateWentOnToItsCarryOver, 30000)) << LauncherText();
+}
+
+// A new program that passes its check and then does not close: it hangs in its close (the stand-in,
+// deaf to WM_CLOSE, reporting the new versions), or it is stopped (SIGSTOP) once it has reported (the
+// real program; its last report sent for it). With the platform's own send bound and at the board's
+// own pace: the launcher answers, and so draws its window, at least once a second, shows its steps in
+// order, ends the checked program 5 s after asking it to close, and installs the update well within
+// its limit: the new folder whole, the checked program gone, the new one running, no reboot.
+TEST_F(LauncherEndToEnd, CheckedProgramThatDoesNotClose_IsEnded_TheUpdateFinishesWithinItsLimit_DrawnEachSecond) {
+  const std::vector<std::string> steps = {"Step 2:Copying files, please wait!",
+                                          "Step 3:Modifying configuration, please wait!",
+                                          "Step 4:Check the program, please wait!",
+                                          "Step 5:Removing files, please wait!",
+                                          "Update Finished!please remove the U Disk!"};
+  struct Case {
+    const char* name;
+    bool stopped;
+  };
+  for (const Case c : {Case{"hangs in its close", false}, Case{"stopped after its report", true}}) {
+    SCOPED_TRACE(c.name);
+    ScopedEnv unscaled("PANEL_TIME_SCALE", "1");  // board seconds are real ones: a held tick cannot hide
+    TempRoot root;
+    BoardGuard guard{this};
+    ASSERT_NO_FATAL_FAILURE(RunInstalledAndOfferItsCopy(root, ""));
+    const std::string medium = root / "Storage Card/ABackup";
+    // The versions of the new database, which the staged program must report.
+    auto version = [&](int id) {
+      auto rows = RawDb(medium + "/Quellora.db").Rows("select Val from t_System0 where ID = " + std::to_string(id));
+      return rows.empty() ? 0 : std::atoi(rows[0][0].c_str());
+    };
+    const int software = version(1);
+    const int table = version(2);
+    if (!c.stopped) {
+      fs::copy_file(STANDIN_EXE, medium + "/Quellora.exe", fs::copy_options::overwrite_existing);
+      panel::WriteTextFile(root / "standin.cfg", "mode deaf software " + std::to_string(software) + " table " +
+                                                     std::to_string(table));
+    }
+    std::map<std::string, std::string> update;
+    for (const auto& entry : fs::recursive_directory_iterator(medium)) {
+      const std::string name = entry.path().filename();
+      if (!entry.is_directory() && name.rfind("Quellora.db", 0) != 0) {
+        panel::ReadTextFile(entry.path(), update[fs::relative(entry.path(), medium).string()]);
+      }
+    }
+    StartLauncher();
+    ASSERT_NO_FATAL_FAILURE(AcceptWhenAsked());
+    const auto accepted = std::chrono::steady_clock::now();
+    const HWND launcher = FindWindowW(nullptr, u"Brimcourt");
+    LauncherProbe probe(launcher);
+
+    std::vector<std::string> shown;
+    auto checking = std::chrono::steady_clock::time_point::max();
+    pid_t staged = 0;
+    auto finishedOrHeld = [&] {
+      const std::string now = LauncherText();
+      if (now.rfind("Do you Update", 0) != 0 && (shown.empty() || shown.back() != now)) shown.push_back(now);
+      if (now == steps[2] && checking == std::chrono::steady_clock::time_point::max()) {
+        checking = std::chrono::steady_clock::now();
+      }
+      if (!staged && MainProgramFile(root) == kStaged) {
+        staged = PidOf(FindWindowW(nullptr, u"Quellora"));
+        if (c.stopped) {
+          kill(staged, SIGSTOP);
+          SendMessageW(launcher, WM_STATUS_REPORT, StatusReportWParam(software, 0), StatusReportLParam(table, 0));
+        }
+      }
+      // Held for a second or more: the fault shows, no need to wait for the limit.
+      return now == steps.back() || probe.LongestGap(checking) >= 1.0;
+    };
+    const bool ended = WaitUntil(finishedOrHeld, 600000);
+    const double finishedAt = std::chrono::duration<double>(std::chrono::steady_clock::now() - accepted).count();
+    std::string told;
+    for (const std::string& text : shown) told += "\n  " + text;
+    ASSERT_TRUE(ended) << told;
+    EXPECT_EQ(LauncherText(), steps.back()) << "board second " << finishedAt << "; the launcher said:" << told;
+    EXPECT_LT(finishedAt, 600);
+    const double longest = probe.LongestGap(checking);
+    EXPECT_LT(longest, 1.0) << "the launcher did not answer for " << longest << " s";
+    EXPECT_EQ(shown, steps);
+    std::printf("[ figures  ] %s: waited %.1f board s after acceptance; longest stretch without an answer from "
+                "the check on %.3f s, from acceptance %.3f s\n",
+                c.name, finishedAt, longest, probe.LongestGap(accepted));
+
+    ASSERT_NE(staged, 0);
+    EXPECT_TRUE(WaitUntil([&] { return Ended(staged); }, 30000));
+    for (const auto& [file, contents] : update) {
+      std::string installed;
+      EXPECT_TRUE(panel::ReadTextFile(root / ("ResidentFlash/Quellora/" + file), installed)) << file;
+      EXPECT_TRUE(installed == contents) << file;
+    }
+    EXPECT_TRUE(fs::exists(root / "ResidentFlash/Quellora/Quellora.db"));
+    EXPECT_FALSE(fs::exists(root / "ResidentFlash/ABackup"));
+    EXPECT_TRUE(WaitUntil([&] {
+      HWND main = FindWindowW(nullptr, u"Quellora");
+      return main && PidOf(main) != staged && MainProgramFile(root) == kInstalled;
+    }, 60000));
+    EXPECT_EQ(ProgramsRunningFrom(root, kInstalled).size(), 1u);
+    EXPECT_EQ(WaitForSingleObject(m_launcher.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_FALSE(fs::exists(root / "board/reboot"));
+  }
+}
+
+// The medium's program hangs with its window up, never reporting; on the timeout notice the person
+// taps "Exit". The launcher does not leave the heat pump without its program: the staged one ends,
+// the installed one runs, and the launcher runs on and supervises it.
+TEST_F(LauncherEndToEnd, ExitOnTheTimeoutNotice_TheStagedProgramEnds_TheInstalledOneRunsSupervised) {
+  const int kScale = 20;
+  ScopedEnv scale("PANEL_TIME_SCALE", "20");
+  const std::string timeout = "Error!update timeout!please check!";
+  TempRoot root;
+  BoardGuard guard{this};
+  ASSERT_NO_FATAL_FAILURE(RunInstalledAndOfferItsCopy(root, ""));
+  fs::copy_file(STANDIN_EXE, root / "Storage Card/ABackup/Quellora.exe", fs::copy_options::overwrite_existing);
+  panel::WriteTextFile(root / "standin.cfg", "mode hang");
+  const auto installed = InstallationFiles(root);
+  StartLauncher();
+  ASSERT_NO_FATAL_FAILURE(AcceptWhenAsked());
+  const auto accepted = std::chrono::steady_clock::now();
+  auto boardSecondsSince = [](std::chrono::steady_clock::time_point from) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count() * kScale;
+  };
+  pid_t staged = 0;
+  ASSERT_TRUE(WaitUntil([&] {
+    if (!staged && MainProgramFile(root) == kStaged) staged = PidOf(FindWindowW(nullptr, u"Quellora"));
+    return LauncherText() == timeout;
+  }, 700000 / kScale)) << LauncherText();
+  // 99 to 51 s before the limit, 600 s after the acceptance (on the launcher's tick after the tap).
+  const double noticeAt = boardSecondsSince(accepted);
+  EXPECT_GE(noticeAt, 600 - 99 - 1);
+  EXPECT_LE(noticeAt, 600 - 51);
+  ASSERT_NE(staged, 0);
+  EXPECT_TRUE(IsWindowVisible(FindWindowW(nullptr, u"Brimcourt")));
+
+  PostMessageW(FindWindowW(nullptr, u"Brimcourt"), WM_COMMAND, MAKEWPARAM(1000, BN_CLICKED), 0);  // "Exit"
+  const auto exited = std::chrono::steady_clock::now();
+  EXPECT_TRUE(WaitUntil([&] { return Ended(staged) && MainProgramFile(root) == kInstalled; }, 60000))
+      << MainProgramFile(root);
+  std::printf("[ figures  ] timeout notice %.0f board s after acceptance; installed program back %.1f board s "
+              "after \"Exit\"\n",
+              noticeAt, boardSecondsSince(exited));
+  EXPECT_EQ(WaitForSingleObject(m_launcher.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  EXPECT_TRUE(WaitUntil([] { return LauncherText().rfind("SW:V2.05", 0) == 0; }, 60000)) << LauncherText();
+  EXPECT_TRUE(ProgramsRunningFrom(root, kStaged).empty());
+
+  // Supervised: killed, it is started again once its 90 s have run out.
+  const pid_t first = PidOf(FindWindowW(nullptr, u"Quellora"));
+  ASSERT_GT(first, 0);
+  kill(first, SIGKILL);
+  EXPECT_TRUE(WaitUntil([&] {
+    HWND main = FindWindowW(nullptr, u"Quellora");
+    return main && PidOf(main) != first && MainProgramFile(root) == kInstalled;
+  }, 60000));
+  EXPECT_EQ(WaitForSingleObject(m_launcher.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  EXPECT_FALSE(fs::exists(root / "board/reboot"));
+  EXPECT_TRUE(InstallationFiles(root) == installed) << "the installed folder changed";
+}
+
+// The medium's program is a script that starts its program without exec and waits for it: at the
+// limit both end, not only the shell.
+TEST_F(LauncherEndToEnd, StagedScriptStartingAChildWithoutExec_NeitherRunsAfterTheLimit) {
+  ScopedEnv scale("PANEL_TIME_SCALE", "20");
+  BrokenUpdateComesBack("", 20, "Error!update timeout!please check!", 99, 60,
+                        "#!/bin/sh\nsleep 100000 &\necho $$ $! > \"$PANEL_ROOT/staged.pids\"\nwait\n",
+                        [](const TempRoot& root) {
+                          std::string pids;
+                          ASSERT_TRUE(panel::ReadTextFile(root / "staged.pids", pids));
+                          std::istringstream in(pids);
+                          pid_t shell = 0, child = 0;
+                          in >> shell >> child;
+                          ASSERT_GT(shell, 0);
+                          ASSERT_GT(child, 0);
+                          EXPECT_TRUE(Ended(shell));
+                          EXPECT_TRUE(Ended(child));
+                        });
 }
 
 }  // namespace

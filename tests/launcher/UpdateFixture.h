@@ -71,13 +71,14 @@ protected:
     Tick(2);
     ASSERT_EQ(dlg.Step(), CLauncherDlg::kStepConfigure);
   }
-  // Accepted, copied, configured, the staged program started and its expected report handled: on
-  // step 9 (install) afterwards.
+  // Accepted, copied, configured, the staged program started and its expected report handled, and
+  // the program closed: on step 9 (install) afterwards.
   void ReachInstall() {
     AcceptUpdate();
     Tick(4);
     Report(205, 0, 110, 0);
     Tick();
+    if (m_dlg.stagedRun) SetEvent(m_dlg.stagedRun);  // asked at its check, it closes
   }
 
   // Installed settings 1/204/109/5, an update whose database brings 1/205/110/7.

@@ -137,6 +137,10 @@ TEST_F(UpdateSteps, AcceptedUpdate_IsInstalledStepByStepWithTheSettingsCarriedOv
   EXPECT_EQ(m_dlg.Step(), 9);
   EXPECT_EQ(StandInWindows::Closed(), (std::vector<CString>{u"Quellora", u"Quellora"}));
   EXPECT_EQ(Program("ResidentFlash/Quellora"), "old program");  // untouched until the install
+  Tick();
+  EXPECT_EQ(m_dlg.Step(), 9);  // the checked program has not ended yet
+  EXPECT_EQ(Program("ResidentFlash/Quellora"), "old program");
+  SetEvent(m_dlg.stagedRun);  // now it has
 
   const int installedStarts = StartsOf(kInstalled);
   Tick();  // install
@@ -403,7 +407,9 @@ TEST_F(UpdateSteps, Command2WithAStagedFolder_AsksAndInstallsItWithoutCopying) {
   ASSERT_EQ(m_dlg.Step(), 8);
   EXPECT_EQ(Program("ResidentFlash/ABackup"), "staged program");
   Report(205, 0, 110, 0);
-  Tick(2);
+  Tick();
+  SetEvent(m_dlg.stagedRun);  // asked at its check, it closes
+  Tick();
   EXPECT_EQ(m_dlg.Step(), 10);
   EXPECT_EQ(Program("ResidentFlash/Quellora"), "staged program");
   EXPECT_EQ(Values("ResidentFlash/Quellora", 0), kCarried);
@@ -496,7 +502,9 @@ TEST_F(UpdateSteps, InstalledDatabaseMissingOrNoDatabase_TheNewOneIsInstalledWit
     StandInWindows windows;
     windows.Add(u"Quellora");
     dlg.SendMessage(WM_STATUS_REPORT, StatusReportWParam(205, 0), StatusReportLParam(110, 0));
-    Tick(2);
+    Tick();
+    SetEvent(dlg.stagedRun);  // asked at its check, it closes
+    Tick();
     EXPECT_EQ(dlg.Step(), 10);
     EXPECT_EQ(Program("ResidentFlash/Quellora"), "new program");
     EXPECT_EQ(Values("ResidentFlash/Quellora", 0), (std::vector<std::string>{"1", "205", "110", "7"}));
@@ -548,6 +556,80 @@ TEST_F(UpdateSteps, InstallWaitsUntilTheCheckedProgramHasEnded_AskingItAgainToCl
   Tick();
   EXPECT_EQ(m_dlg.Step(), 10);
   EXPECT_EQ(Program("ResidentFlash/Quellora"), "new program");
+}
+
+TEST_F(UpdateSteps, CheckedProgramThatDoesNotClose_IsEndedFiveSecondsAfterTheFirstAsk_ThenInstalled) {
+  InstalledAndUpdate();
+  AcceptUpdate();
+  Tick(4);
+  ASSERT_EQ(m_dlg.Step(), 8);
+  m_dlg.stagedProcess = ThisProcess();  // it runs, and goes on running: it hangs in its close
+  StandInWindows windows;
+  windows.Add(u"Quellora");
+  Report(205, 0, 110, 0);
+  Tick();  // the check passes; the first ask
+  ASSERT_EQ(m_dlg.Step(), 9);
+  EXPECT_EQ(StandInWindows::Closed(), std::vector<CString>{u"Quellora"});
+  windows.Add(u"Quellora");  // a window that never goes: asked again each second
+  Tick(4);
+  EXPECT_EQ(m_dlg.Step(), 9);
+  EXPECT_TRUE(m_dlg.ended.empty());
+  EXPECT_EQ(StandInWindows::Closed().size(), 2u);
+  EXPECT_EQ(Program("ResidentFlash/Quellora"), "old program");
+  Tick();  // 5 s after the first ask
+  EXPECT_EQ(m_dlg.ended, std::vector<DWORD>{ThisProcess()});
+  EXPECT_EQ(m_dlg.Step(), 9);
+  Tick();  // seen ended: installed
+  EXPECT_EQ(m_dlg.Step(), 10);
+  EXPECT_EQ(Program("ResidentFlash/Quellora"), "new program");
+  EXPECT_EQ(Text(kText), u"Update Finished!please remove the U Disk!");
+}
+
+TEST_F(UpdateSteps, LateTick_CountsTheBoardSecondsThatPassed) {
+  InstalledAndUpdate();
+  AcceptUpdate();
+  Tick(4);
+  ASSERT_EQ(m_dlg.Step(), 8);
+  const int left = m_dlg.StepCountdown();
+  m_clock->Advance(30000);  // one tick, 30 s late: the timer does not catch up
+  panel::PumpMessages();
+  EXPECT_EQ(m_dlg.StepCountdown(), left - 30);
+  // 30 s in one tick, then on time again: the limit comes 600 s after the acceptance all the same.
+  Tick(left - 30 - 1);
+  EXPECT_EQ(m_dlg.Step(), 8);
+  Tick();
+  EXPECT_EQ(m_dlg.StepCountdown(), 0);
+  Tick();
+  EXPECT_EQ(m_dlg.Step(), 100);
+}
+
+TEST_F(UpdateSteps, ExitOnTheTimeoutNotice_EndsTheAttemptNotTheLauncher_TheInstalledProgramRunsSupervised) {
+  InstalledAndUpdate();
+  AcceptUpdate();
+  Tick(4);
+  ASSERT_EQ(m_dlg.Step(), 8);
+  m_dlg.stagedProcess = ThisProcess();  // the staged program hangs before reporting
+  Tick(497);  // 99 s remain
+  ASSERT_EQ(Text(kText), u"Error!update timeout!please check!");
+  ASSERT_TRUE(Enabled(kExit));
+  EXPECT_EQ(StartsOf(kInstalled), 1);
+  m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(kExit, BN_CLICKED), 0);
+  EXPECT_TRUE(IsWindow(m_dlg.m_hWnd));
+  EXPECT_EQ(m_dlg.Step(), 100);
+  EXPECT_FALSE(Visible());
+  Tick(4);
+  EXPECT_TRUE(m_dlg.ended.empty());  // asked to close first
+  Tick();
+  EXPECT_EQ(m_dlg.ended, std::vector<DWORD>{ThisProcess()});
+  Tick();
+  EXPECT_EQ(StartsOf(kInstalled), 2);  // once the staged one is gone
+  // Supervised: without its reports the installed program is started again after 90 s.
+  Tick(89);
+  EXPECT_EQ(StartsOf(kInstalled), 2);
+  Tick();
+  EXPECT_EQ(StartsOf(kInstalled), 3);
+  EXPECT_TRUE(IsWindow(m_dlg.m_hWnd));
+  EXPECT_EQ(Program("ResidentFlash/Quellora"), "old program");
 }
 
 }  // namespace

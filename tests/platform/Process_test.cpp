@@ -1,5 +1,6 @@
 #include "Process.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -151,6 +152,56 @@ TEST(Process, RunningProgram_EndsByTerminateOrSignalWithItsCode) {
   CloseHandle(info.hThread);
   EXPECT_FALSE(GetExitCodeProcess(info.hProcess, &code));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+// Ended, or only a zombie left for a parent to reap.
+bool Gone(pid_t pid) {
+  if (kill(pid, 0) != 0) return true;
+  std::string stat;
+  panel::ReadTextFile("/proc/" + std::to_string(pid) + "/stat", stat);
+  const size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+}
+
+TEST(Process, ScriptThatStartsProgramsWithoutExec_EndsWithAllItStarted) {
+  struct Case {
+    const char* name;
+    bool opened;  // ended through OpenProcess, as a program ends one it did not start
+  };
+  for (const Case c : {Case{"started handle", false}, Case{"opened handle", true}}) {
+    SCOPED_TRACE(c.name);
+    TempRoot root;
+    // A child that starts a grandchild, neither with exec; their numbers written once both run.
+    Install(root, "family.exe",
+            "#!/bin/sh\nsh -c 'sleep 300 & echo $! > \"$PANEL_ROOT/grandchild\"; wait' &\n"
+            "echo $! > \"$PANEL_ROOT/child\"\nwait\n",
+            fs::perms(0755));
+    PROCESS_INFORMATION info{};
+    ASSERT_TRUE(CreateProcessW(u"\\family.exe", nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info));
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((Contents(root, "child").empty() || Contents(root, "grandchild").empty()) &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const pid_t child = static_cast<pid_t>(std::atoi(Contents(root, "child").c_str()));
+    const pid_t grandchild = static_cast<pid_t>(std::atoi(Contents(root, "grandchild").c_str()));
+    ASSERT_GT(child, 0);
+    ASSERT_GT(grandchild, 0);
+    HANDLE opened = c.opened ? OpenProcess(0, FALSE, info.dwProcessId) : nullptr;
+    EXPECT_TRUE(panel::TerminateProcessAndDescendants(c.opened ? opened : info.hProcess, 1));
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, 10000), WAIT_OBJECT_0);
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(Gone(child) && Gone(grandchild)) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(Gone(child));
+    EXPECT_TRUE(Gone(grandchild));
+    if (!Gone(grandchild)) kill(grandchild, SIGKILL);
+    if (!Gone(child)) kill(child, SIGKILL);
+    if (opened) CloseHandle(opened);
+    CloseHandle(info.hProcess);
+    CloseHandle(info.hThread);
+  }
 }
 
 TEST(Process, ClosedHandles_EndedProgramLeavesNoZombie) {

@@ -2,8 +2,9 @@
 // "Quellora"), a top-level window "Quellora" with an "EXIT" button, and every 500 ms the status message
 // to the window "Brimcourt". What it reports is read from $PANEL_ROOT/standin.cfg at each send, so a
 // test can change it while it runs:
-//   software 205 | test 0 | table 110 | command 0 | mode send | silent | hang | stall | fail
+//   software 205 | test 0 | table 110 | command 0 | mode send | silent | hang | deaf | stall | fail
 // (hang: no reports, and the first WM_CLOSE is never answered; nothing else is either from then on;
+// deaf: reports as send does, and hangs as hang does at the first WM_CLOSE;
 // read at start: stall hangs at once, before its single instance and its window, fail exits at once
 // with code 1, both without a log line)
 // Each start is appended to $PANEL_ROOT/standin.log as "start <pid> <program path> <value of ID 3>",
@@ -54,7 +55,7 @@ std::string SettingOfId3(const std::string& programPath) {
 
 void SendStatus(HWND, UINT, UINT_PTR, DWORD) {
   auto config = Config();
-  if (config["mode"] != "send") return;
+  if (config["mode"] != "send" && config["mode"] != "deaf") return;
   HWND launcher = FindWindowW(nullptr, u"Brimcourt");
   if (!launcher) return;
   const uint32_t w = (std::stoul(config["software"]) & 0xFFFFFFu) | (std::stoul(config["test"]) << 24);
@@ -64,7 +65,8 @@ void SendStatus(HWND, UINT, UINT_PTR, DWORD) {
 
 LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CLOSE) {
-    if (Config()["mode"] == "hang") {
+    const std::string mode = Config()["mode"];
+    if (mode == "hang" || mode == "deaf") {
       // Stops answering for good, its window still up.
       for (;;) std::this_thread::sleep_for(std::chrono::seconds(60));
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -143,6 +144,16 @@ TEST_F(WindowRegistryTest, OtherProgram_IsFoundReadAndSentTo) {
   EXPECT_EQ(FindWindowW(nullptr, u"PeerA"), nullptr);
   EXPECT_EQ(FindWindowW(nullptr, u"Peer"), nullptr);
   EXPECT_TRUE(PostMessageW(peer, WM_NULL, 0, 0));
+  {
+    // A post never waits for the other program: stopped, its queue of callers filling up, it holds the
+    // poster not at all (a send's bound is 5 s each).
+    kill(pid, SIGSTOP);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(PostMessageW(peer, WM_NULL, 0, 0));
+    for (int i = 0; i < 40; ++i) PostMessageW(peer, WM_NULL, 0, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+    kill(pid, SIGCONT);
+  }
   EXPECT_TRUE(panel::TapInProgram(pid, 20, 20));  // on its "EXIT" button, which ends it
   int status = -1;
   ASSERT_TRUE(guitest::PumpUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }));
