@@ -131,6 +131,13 @@ protected:
     panel::SetClock(nullptr);
   }
 
+  // Engine seconds until page 8's cell state reaches this one, at most that many; the state then.
+  uint16_t WaitForCellState(uint16_t state, int seconds) {
+    OutdoorBlock& cells = *engine->m_outdoorBlock;
+    for (int s = 0; s < seconds && cells.m_eepromState != state; ++s) RunCycles(1);
+    return cells.m_eepromState.load();
+  }
+
   void Set(int id, int value) {
     raw.Run("update t_System0 set Val='" + std::to_string(value) + "' where ID = " + std::to_string(id));
   }
@@ -517,10 +524,6 @@ TEST_F(EngineStartTest, LineThatLosesEveryOtherPoll_OutdoorSettingsAndCellsAreSt
   Start();
   RunCycles(30);
   OutdoorBlock& cells = *engine->m_outdoorBlock;
-  auto waitForState = [&](uint16_t state) {
-    for (int s = 0; s < 100 && cells.m_eepromState != state; ++s) RunCycles(1);
-    return cells.m_eepromState.load();
-  };
   struct Line {
     const char* command;
     int fanLimit;
@@ -541,11 +544,11 @@ TEST_F(EngineStartTest, LineThatLosesEveryOtherPoll_OutdoorSettingsAndCellsAreSt
     EXPECT_EQ(sim.Outdoor().StoredCell(3307), line.cell3307);
 
     cells.m_eepromState = 1;  // the service code's load
-    ASSERT_EQ(waitForState(2), 2) << "the cells loaded";
+    ASSERT_EQ(WaitForCellState(2, 100), 2) << "the cells loaded";
     const uint16_t was = sim.Outdoor().StoredCell(3100);
     cells.m_paramEdit[100] = static_cast<uint16_t>(was + 1);
     cells.m_eepromState = 3;  // the write row
-    ASSERT_EQ(waitForState(4), 4) << "the cells stored";
+    ASSERT_EQ(WaitForCellState(4, 100), 4) << "the cells stored";
     EXPECT_EQ(sim.Outdoor().StoredCell(3100), was + 1);
     cells.m_eepromState = 1;  // the page reads them again
   }
@@ -604,10 +607,6 @@ TEST_F(EngineStartTest, IndoorUnitLosingWrites_PumpOnArrivesWithinThreePollsAndN
 TEST_F(EngineStartTest, PageEightStoresTestModeCell_SwitchedOffAndHeating_OneCommitEach) {
   StartHeating();
   OutdoorBlock& cells = *engine->m_outdoorBlock;
-  auto waitForState = [&](uint16_t state, int seconds) {
-    for (int s = 0; s < seconds && cells.m_eepromState != state; ++s) RunCycles(1);
-    return cells.m_eepromState.load();
-  };
   struct Case {
     const char* name;
     int32_t systemSwitch;
@@ -620,16 +619,16 @@ TEST_F(EngineStartTest, PageEightStoresTestModeCell_SwitchedOffAndHeating_OneCom
     ASSERT_EQ(r().m_activeMode, c.activeMode);
     ASSERT_EQ(sim.Outdoor().Reg(4000), 2) << "heating's word, kept while idle";
     cells.m_eepromState = 1;  // the service code's load
-    ASSERT_EQ(waitForState(2, 20), 2);
+    ASSERT_EQ(WaitForCellState(2, 20), 2);
     const uint16_t was = cells.m_paramEdit[307];
     ASSERT_EQ(sim.Outdoor().StoredCell(3307), was);
     const int commits = sim.Outdoor().Commits();
     cells.m_paramEdit[307] = static_cast<uint16_t>(was + 1);
     cells.m_eepromState = 3;  // the write row
-    EXPECT_EQ(waitForState(4, 100), 4) << "stored within the page's 20 notices of 5 s";
+    EXPECT_EQ(WaitForCellState(4, 100), 4) << "stored within the page's 20 notices of 5 s";
     EXPECT_EQ(sim.Outdoor().Commits(), commits + 1);
     cells.m_eepromState = 1;  // the page reads the cells again
-    ASSERT_EQ(waitForState(2, 20), 2);
+    ASSERT_EQ(WaitForCellState(2, 20), 2);
     EXPECT_EQ(cells.m_paramEdit[307], was + 1) << "the value read";
     EXPECT_EQ(sim.Outdoor().StoredCell(3307), was + 1);
     RunCycles(10);
@@ -647,22 +646,18 @@ TEST_F(EngineStartTest, OutdoorUnitLosingWrites_PageEightWrittenOnlyWithTheEditA
   OutdoorBlock& cells = *engine->m_outdoorBlock;
   sim.Outdoor().IgnoreChecksum(true);
   sim.Command("miss outdoor 30% writes");
-  auto waitForState = [&](uint16_t state, int seconds) {
-    for (int s = 0; s < seconds && cells.m_eepromState != state; ++s) RunCycles(1);
-    return cells.m_eepromState.load();
-  };
   int stored = 0;
   for (int n = 0; n < 10; ++n) {
     SCOPED_TRACE("store " + std::to_string(n + 1));
     cells.m_eepromState = 1;
-    ASSERT_EQ(waitForState(2, 60), 2);
+    ASSERT_EQ(WaitForCellState(2, 60), 2);
     const int a = 100 + 37 * n, b = 200 + 29 * n;  // cells 3000 + a and 3000 + b
     const uint16_t newA = static_cast<uint16_t>(cells.m_paramEdit[a] + 1 + n);
     const uint16_t newB = static_cast<uint16_t>(cells.m_paramEdit[b] + 2);
     cells.m_paramEdit[a] = newA;
     cells.m_paramEdit[b] = newB;
     cells.m_eepromState = 3;
-    if (waitForState(4, 100) != 4) continue;  // the page tells "failed"; the next store starts over
+    if (WaitForCellState(4, 100) != 4) continue;  // the page tells "failed"; the next store starts over
     ++stored;
     const unitsim::OutdoorBoard& unit = sim.Outdoor();
     EXPECT_EQ(unit.StoredCell(3000 + a), newA);
