@@ -132,6 +132,13 @@ OutdoorBoard::OutdoorBoard(int address) : RtuSlave(address), m_stored(512, 0) {
   Refresh();
 }
 
+void OutdoorBoard::Restart() {
+  for (int i = 0; i < 512; ++i) SetReg(3000 + i, m_stored[static_cast<size_t>(i)]);
+  for (int reg = 2000; reg < 2020; ++reg) SetReg(reg, 0);
+  for (int reg = 4000; reg < 4005; ++reg) SetReg(reg, 0);
+  Refresh();
+}
+
 uint16_t OutdoorBoard::CellCrc() const {
   uint8_t low[510];
   for (int i = 0; i < 510; ++i) low[i] = static_cast<uint8_t>(Reg(3000 + i) & 0xFF);

@@ -65,6 +65,9 @@ public:
   // On: a commit is stored whatever the checksum cells 3510/3511 hold, as some boards do (the checksum
   // is stored as it stands, wrong or right).
   void IgnoreChecksum(bool on) { m_ignoreChecksum = on; }
+  // The board restarts, as after a power cut: its working cells are the stored ones again, the command
+  // words 2000-2019 and the commit block 4000-4004 are 0.
+  void Restart();
   // CRC of the low bytes of cells 3000-3509 as they stand, as the board checks it.
   uint16_t CellCrc() const;
   // A fixed outdoor air temperature in place of the slow daily swing.
