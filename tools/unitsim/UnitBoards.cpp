@@ -132,10 +132,12 @@ OutdoorBoard::OutdoorBoard(int address) : RtuSlave(address), m_stored(512, 0) {
   Refresh();
 }
 
-void OutdoorBoard::Restart() {
+void OutdoorBoard::Restart(bool keepsCommitRegisters) {
   for (int i = 0; i < 512; ++i) SetReg(3000 + i, m_stored[static_cast<size_t>(i)]);
   for (int reg = 2000; reg < 2020; ++reg) SetReg(reg, 0);
-  for (int reg = 4000; reg < 4005; ++reg) SetReg(reg, 0);
+  for (int reg = 4000; reg < 4005; ++reg) {
+    if (!keepsCommitRegisters || reg == 4000 || reg == 4004) SetReg(reg, 0);
+  }
   Refresh();
 }
 

@@ -58,6 +58,11 @@ public:
   void SetReg(int n, uint16_t value) { SetHolding(static_cast<uint16_t>(n - 1), value); }
   // The board's stored copy of cell 3000 + i, as of its last accepted commit.
   uint16_t StoredCell(int cell) const { return m_stored[static_cast<size_t>(cell - 3000)]; }
+  // A cell as stored and as working cell both, as after a commit of it.
+  void SetStoredCell(int cell, uint16_t value) {
+    m_stored[static_cast<size_t>(cell - 3000)] = value;
+    SetReg(cell, value);
+  }
   int Commits() const { return m_commits; }
   int CommitTriggers() const { return m_triggers; }
   // The next n commit triggers are not acknowledged (4004 stays 0).
@@ -66,8 +71,9 @@ public:
   // is stored as it stands, wrong or right).
   void IgnoreChecksum(bool on) { m_ignoreChecksum = on; }
   // The board restarts, as after a power cut: its working cells are the stored ones again, the command
-  // words 2000-2019 and the commit block 4000-4004 are 0.
-  void Restart();
+  // words 2000-2019, the mode word 4000 and the commit status 4004 are 0, and so are the commit registers
+  // 4001-4003 unless the board keeps them.
+  void Restart(bool keepsCommitRegisters = false);
   // CRC of the low bytes of cells 3000-3509 as they stand, as the board checks it.
   uint16_t CellCrc() const;
   // A fixed outdoor air temperature in place of the slow daily swing.

@@ -104,7 +104,7 @@ std::vector<uint8_t> UnitSimulator::Answer(const uint8_t* frame, size_t length) 
     const uint16_t value = (f == 0x05 || f == 0x06) && length >= 6 ? static_cast<uint16_t>((frame[4] << 8) | frame[5]) : 0;
     if (m_restartOutdoor(f, static_cast<uint16_t>((frame[2] << 8) | frame[3]), value)) {
       m_restartOutdoor = nullptr;
-      m_outdoor.Restart();
+      m_outdoor.Restart(m_restartKeeps);
     }
   }
   const bool missed = miss && Missed(*miss, slave == &m_indoor ? 1199 : 2099, frame);

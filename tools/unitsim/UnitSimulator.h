@@ -59,9 +59,12 @@ public:
   void MissIndoorPolls(const PollMiss& miss) { m_indoorMiss = miss; }
   // The outdoor board restarts (Restart) just before it handles the first request from now on for which
   // `when` holds (function, wire address, the value written for functions 5 and 6, else 0); once.
-  void RestartOutdoorBefore(std::function<bool(uint8_t function, uint16_t wire, uint16_t value)> when) {
+  void RestartOutdoorBefore(std::function<bool(uint8_t function, uint16_t wire, uint16_t value)> when,
+                            bool keepsCommitRegisters = false) {
     m_restartOutdoor = std::move(when);
+    m_restartKeeps = keepsCommitRegisters;
   }
+  bool OutdoorRestartPending() const { return static_cast<bool>(m_restartOutdoor); }
   void MissOutdoorPolls(const PollMiss& miss) { m_outdoorMiss = miss; }
   // Percentage of replies replaced by random bytes of the same length.
   void SetGarbagePercent(int percent) { m_garbage = percent < 0 ? 0 : percent > 100 ? 100 : percent; }
@@ -98,6 +101,7 @@ private:
   PollMiss m_indoorMiss;
   PollMiss m_outdoorMiss;
   std::function<bool(uint8_t, uint16_t, uint16_t)> m_restartOutdoor;
+  bool m_restartKeeps = false;
   ThermalModel m_model;
   bool m_thermal = false;
   double m_timeScale = 1.0;
