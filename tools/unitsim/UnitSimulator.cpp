@@ -160,7 +160,8 @@ std::string UnitSimulator::Command(const std::string& line) {
     const size_t slash = share.find('/');
     char* end = nullptr;
     if (!percent && slash != std::string::npos) {
-      lost = std::strtol(share.substr(0, slash).c_str(), &end, 10);
+      const std::string head = share.substr(0, slash);
+      lost = std::strtol(head.c_str(), &end, 10);
       if (*end || slash == 0) lost = -1;
       share.erase(0, slash + 1);
     }
