@@ -175,12 +175,11 @@ void CompressorCommand(CSystemData& r, int mode) {
 void TakeOverGear(CSystemData& r, int mode, int gear) {
   r.m_activeMode = mode;
   r.m_outdoorCmd2000 = gear;
-  if (mode == 1 || mode == 2) {
-    // The operation runs from this second on for the restart interval; of unknown length, it counts as a
-    // long one: past the PID's start phase, and its end does not lengthen the minimum off time.
-    r.m_demandFlags |= mode == 1 ? kRunningHeating : kRunningCooling;
-    r.m_runSeconds = kTakenOverRunSeconds;
-  }
+  // The operation is served from this second on. A heating or cooling run of unknown length counts as a
+  // long one for the restart interval: past the PID's start phase, and its end does not lengthen the
+  // minimum off time.
+  r.m_demandFlags |= mode == 1 ? kRunningHeating : mode == 2 ? kRunningCooling : kRunningHotWater;
+  if (mode == 1 || mode == 2) r.m_runSeconds = kTakenOverRunSeconds;
   float* p = r.m_pidDebug;
   p[kGear] = p[kGear1] = p[kGear2] = static_cast<float>(gear);
   r.m_pidGear = gear;

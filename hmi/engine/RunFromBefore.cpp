@@ -14,11 +14,11 @@
 namespace {
 
 // The indoor outputs held from before, by their offset from 1100.
-const int kMainPump = 0;
-const int kPumpDrive = 4;    // 1104 in tenths of a percent
-const int kTankCircuit = 3;  // 1103: runs while hot water is served
-const int kCoilHeating = 6;  // 1106
-const int kCoilHotWater = 13;  // 1113
+const int kMainPump = 0;       // 1100
+const int kTankCircuit = 3;    // 1103: runs while hot water is served
+const int kPumpDrive = 4;      // 1104, in tenths of a percent
+const int kCoilHeating = 6;    // 1106: the valve's heating/cooling side
+const int kCoilHotWater = 13;  // 1113: the valve's hot-water side
 // A variable-speed pump driven at 100 % stands still; an on/off pump is driven at 0.
 const uint16_t kPumpStoppedDrive = 1000;
 
