@@ -22,6 +22,9 @@ public:
 
   uint16_t Reg(int n) const { return Holding(static_cast<uint16_t>(n - 1)); }
   void SetReg(int n, uint16_t value) { SetHolding(static_cast<uint16_t>(n - 1), value); }
+  // An output 1100-1119 as the board drives it, with its read-back 1300-1319: what a program before
+  // this one left the board holding.
+  void Drive(int reg, uint16_t value);
   // Base value of a temperature register 1200-1211.
   void SetTemperature(int reg, double celsius);
   // Marks a sensor failed in 1226/1227 (registers 1200-1211, 1222-1224); its register then reads 0.
@@ -76,6 +79,9 @@ public:
   void Restart(bool keepsCommitRegisters = false);
   // CRC of the low bytes of cells 3000-3509 as they stand, as the board checks it.
   uint16_t CellCrc() const;
+  // The compressor at once at the frequency of its gear command (2000), as on a unit that has run for a
+  // while; from there Advance ramps it to each new command.
+  void SettleCompressor();
   // A fixed outdoor air temperature in place of the slow daily swing.
   void SetAmbient(double celsius);
   // Heating in cold air ices the coil; the board then defrosts on its own and reports it in 2119.

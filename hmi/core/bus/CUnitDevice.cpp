@@ -1,5 +1,7 @@
 #include "CUnitDevice.h"
 
+#include <algorithm>
+
 #include "DemoMode.h"
 #include "ModbusBytes.h"
 
@@ -57,6 +59,7 @@ void CUnitDevice::StartUp() {
     m_words[0].Read();
     b.m_set1000 = b.m_raw1000;
     if (!ReadOutputs()) return;
+    std::copy(b.m_raw1100, b.m_raw1100 + kOutputs.count, b.m_startup1100);
     const uint16_t* r = b.m_raw1100;
     b.m_set1100 = r[0];
     b.m_set1101 = r[1];
