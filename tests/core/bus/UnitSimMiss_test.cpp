@@ -10,15 +10,8 @@
 
 namespace {
 
-std::vector<uint8_t> ReadFrame(uint8_t address, uint16_t wire, uint16_t count) {
-  return bustest::WithCrc({address, 0x03, static_cast<uint8_t>(wire >> 8), static_cast<uint8_t>(wire),
-                           static_cast<uint8_t>(count >> 8), static_cast<uint8_t>(count)});
-}
-
-std::vector<uint8_t> WriteFrame(uint8_t address, uint16_t wire, uint16_t value) {
-  return bustest::WithCrc({address, 0x06, static_cast<uint8_t>(wire >> 8), static_cast<uint8_t>(wire),
-                           static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)});
-}
+using bustest::ReadFrame;
+using bustest::WriteFrame;
 
 // One poll of the outdoor board: its running values, then a write of 2001; "r" when the read was answered
 // and "w" when the write was, "-" for each that was not.
