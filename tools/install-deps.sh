@@ -11,6 +11,7 @@ packages=(
   xvfb xauth
   fonts-wqy-microhei
   python3 librsvg2-bin fonts-dejavu-core
+  bc procps
 )
 missing=()
 for p in "${packages[@]}"; do

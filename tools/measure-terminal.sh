@@ -7,8 +7,13 @@
 # The scaled run leaves the launcher out: at 1000x its 90 s heartbeat is 90 ms of real time, less than
 # the main program's start takes, so it would restart the main program for ever. 1000x is about as fast
 # as the main program's own watchdog allows (its 300 s are 300 ms of real time for the first paint).
+# The board roots go on a memory file system, MEASURE_MEMORY_FS (default /dev/shm), when it is one with
+# room: the main program writes its database with syncs, several a board minute, and at 1000x a disk
+# whose sync takes 20 ms holds it past its own watchdog, which resets the board. Without one they go under
+# $TMPDIR (/tmp), and a few timed database writes there first decide whether the disk allows the scale.
 # Prints one line per figure; ends with 1 when the main program restarted or the board rebooted on the
-# way (the figures would then belong to another process), or when it could not be started.
+# way (the figures would then belong to another process), when it could not be started, or when the
+# disk is too slow for the scale.
 set -euo pipefail
 build=${1:?build folder}
 shift
@@ -26,7 +31,19 @@ while [ $# -gt 0 ]; do
   esac
 done
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/measure-terminal-XXXXXX")
+memory_fs=${MEASURE_MEMORY_FS:-/dev/shm}
+# Two board roots of about 10 MB each; the database keeps a week of minute rows, a few MB.
+need_mb=50
+if [ ! -d "$memory_fs" ] || [ ! -w "$memory_fs" ]; then
+  not_memory="$memory_fs is no writable folder"
+elif [ "$(stat -f -c %T "$memory_fs")" != tmpfs ]; then
+  not_memory="$memory_fs is on $(stat -f -c %T "$memory_fs"), no memory file system"
+elif [ "$(df -Pk "$memory_fs" | awk 'NR == 2 { print int($4 / 1024) }')" -lt "$need_mb" ]; then
+  not_memory="$memory_fs has less than $need_mb MB free"
+else
+  not_memory=
+fi
+work=$(mktemp -d "$([ -z "$not_memory" ] && echo "$memory_fs" || echo "${TMPDIR:-/tmp}")/measure-terminal-XXXXXX")
 run_pid=
 stop_terminal() {
   [ -n "$run_pid" ] || return 0
@@ -73,6 +90,8 @@ start_terminal() {
 still_the_same() {
   if ! kill -0 "$main" 2> /dev/null || [ -e "$root_in_use/board/reboot" ]; then
     echo "the main program $main ended or the board rebooted: $(cat "$root_in_use/board/reboot" 2> /dev/null)" >&2
+    [ -z "$not_memory" ] || echo "the board root is in $work ($not_memory), where a database write took" \
+      "$write_ms ms before the start: slower ones on the way may have held the main program past its watchdog" >&2
     exit 1
   fi
 }
@@ -137,5 +156,42 @@ measure_idle() {
   done
 }
 
+# One database write where the roots are, as the main program makes it (a transaction with its syncs),
+# in milliseconds: the mean of ten.
+database_write_ms() {
+  local db=$work/probe.db start
+  sqlite3 "$db" "create table t(a);"
+  start=$(date +%s%N)
+  for i in $(seq 10); do echo "insert into t values($i);"; done | sqlite3 "$db"
+  printf '%.1f\n' "$(echo "($(date +%s%N) - $start) / 10 / 1000000" | bc -l)"
+  rm -f "$db"
+}
+
+# A write may hold the main program for 20 board seconds; one of 60 (15 ms syncs at 1000x) resets the
+# board within seconds, one of 40 does not.
+check_disk() {
+  local fastest=1 allowed slower=1
+  [ "$days" -gt 0 ] && fastest=$scale
+  write_ms=$(database_write_ms)
+  allowed=$(echo "20000 / ($write_ms + 0.001)" | bc)
+  [ "$fastest" -gt "$allowed" ] || return 0
+  # The scale to suggest: a round one, clear of the next probe's spread (1, 2 or 5 times a power of ten).
+  while [ $((slower * 10)) -le $((allowed * 9 / 10)) ]; do slower=$((slower * 10)); done
+  for m in 5 2 1; do [ $((m * slower)) -gt $((allowed * 9 / 10)) ] || { slower=$((m * slower)); break; }; done
+  {
+    echo "measure-terminal: not measured: a database write (a transaction and its syncs) takes $write_ms ms" \
+      "in $(dirname "$work") ($(stat -f -c %T "$work")), $(echo "$write_ms * $fastest / 1000" | bc) board seconds" \
+      "at ${fastest}x: the main program would fall behind with its writes until its own watchdog resets the board."
+    [ -z "$not_memory" ] || echo "No memory file system for the board roots: $not_memory."
+    if [ $((allowed * 9 / 10)) -ge 1 ]; then
+      echo "Point MEASURE_MEMORY_FS at a tmpfs folder with $need_mb MB free, or measure at a scale this disk allows:" \
+        "tools/measure-terminal.sh $build --scale $slower (a board day then takes $((86400 / slower / 60)) minutes)."
+    else
+      echo "Point MEASURE_MEMORY_FS at a tmpfs folder with $need_mb MB free."
+    fi
+  } >&2
+  exit 1
+}
+
 # On one line, read whole before anything runs: the script may be edited while it runs.
-{ [ "$days" -gt 0 ] && measure_memory; measure_idle; exit 0; }
+{ check_disk; [ "$days" -gt 0 ] && measure_memory; measure_idle; exit 0; }

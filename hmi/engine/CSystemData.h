@@ -517,6 +517,9 @@ struct CSystemData {
   int32_t m_freezeStage;                    // anti-freeze events in the window, 0..3
   int32_t m_freezeCount;                    // cycles in a row with the coil at the freeze threshold
   int32_t m_freezeWindow;                   // seconds since the window's first event; 0 = none
+  // The run the units held from before this start (RunFromBefore.h).
+  int32_t m_startDecided;                   // 1 once the start has taken over or stopped what it found
+  int32_t m_startStopHold;                  // 1 from the start's stop of a compressor until its minimum off time passed
 };
 
 // The record inside the engine object; never null.

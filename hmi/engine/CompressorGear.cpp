@@ -8,7 +8,8 @@ namespace {
 
 const int32_t kMinOffLow = 3;
 const int32_t kMinOffHigh = 18;
-const int32_t kPumpLeadSeconds = 30;
+// Above the longest run that still adapts the minimum off time upwards, and past the PID's start phase.
+const int32_t kTakenOverRunSeconds = 1200;
 const int32_t kFreezeCycles = 32;
 const int32_t kFreezeWindow = 1800;
 const int32_t kFreezeStages = 3;
@@ -44,6 +45,7 @@ void RestartInterval(CSystemData& r) {
   if (r.m_minOffMinutes < kMinOffLow) r.m_minOffMinutes = kMinOffLow;
   if (r.m_minOffMinutes > kMinOffHigh) r.m_minOffMinutes = kMinOffHigh;
   r.m_restartAllowed = 60 * r.m_minOffMinutes < r.m_pidHold ? 1 : 0;
+  if (r.m_restartAllowed) r.m_startStopHold = 0;
 }
 
 int StepGear(CSystemData& r, float e) {
@@ -121,7 +123,10 @@ int PidGear(CSystemData& r, float e) {
 void CompressorCommand(CSystemData& r, int mode) {
   r.m_activeMode = mode;
   int32_t& cmd = r.m_outdoorCmd2000;
-  if (mode == 0 || (r.m_statusBits & kStatusOverTemp) || r.m_pumpOnSeconds < kPumpLeadSeconds) {
+  // A compressor the start stopped waits out its minimum off time whatever the gear controller: the start
+  // cannot tell how long ago it last stopped before that.
+  const bool held = r.m_startStopHold && !r.m_restartAllowed;
+  if (mode == 0 || (r.m_statusBits & kStatusOverTemp) || r.m_pumpOnSeconds < kPumpLeadSeconds || held) {
     cmd = 0;
     return;
   }
@@ -165,6 +170,19 @@ void CompressorCommand(CSystemData& r, int mode) {
     r.m_coldFloorActive = 0;
   }
   if (r.m_coldFloorActive && cmd >= 1 && cmd <= 6) cmd = 7;
+}
+
+void TakeOverGear(CSystemData& r, int mode, int gear) {
+  r.m_activeMode = mode;
+  r.m_outdoorCmd2000 = gear;
+  // The operation is served from this second on. A heating or cooling run of unknown length counts as a
+  // long one for the restart interval: past the PID's start phase, and its end does not lengthen the
+  // minimum off time.
+  r.m_demandFlags |= mode == 1 ? kRunningHeating : mode == 2 ? kRunningCooling : kRunningHotWater;
+  if (mode == 1 || mode == 2) r.m_runSeconds = kTakenOverRunSeconds;
+  float* p = r.m_pidDebug;
+  p[kGear] = p[kGear1] = p[kGear2] = static_cast<float>(gear);
+  r.m_pidGear = gear;
 }
 
 int LowGearTimeout(CSystemData& r) {

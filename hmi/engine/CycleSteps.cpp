@@ -20,13 +20,19 @@ bool ControlSensorUsable(const CSystemData& r) {
 }  // namespace
 
 int UpdateStandbyState(CSystemData& r) {
-  uint32_t s = r.m_statusBits;
+  r.m_standbyState = StatusStopsTheUnit(r, r.m_statusBits) ? 1 : 0;
+  return r.m_standbyState;
+}
+
+bool StatusStopsTheUnit(const CSystemData& r, uint32_t s) {
   bool outlet = Has(s, 4);
   bool inlet = Has(s, 5);
-  bool stop = Has(s, 21) || Has(s, 24) || (outlet && inlet) || ((outlet || inlet) && r.m_flowSwitchEnabled == 0) ||
-              Has(s, 15) || Has(s, 16) || Has(s, 17) || Has(s, 23) || (Has(s, 11) && r.m_pumpType == 0);
-  r.m_standbyState = stop ? 1 : 0;
-  return r.m_standbyState;
+  return Has(s, 21) || Has(s, 24) || (outlet && inlet) || ((outlet || inlet) && r.m_flowSwitchEnabled == 0) ||
+         Has(s, 15) || Has(s, 16) || Has(s, 17) || Has(s, 23) || (Has(s, 11) && r.m_pumpType == 0);
+}
+
+bool UnitMayRun(const CSystemData& r) {
+  return r.m_systemSwitch != 0 && r.m_runMode != 0 && r.m_standbyState == 0 && r.m_heatPumpAvailable;
 }
 
 void ComposeDemand(CSystemData& r) {

@@ -19,6 +19,11 @@ constexpr uint16_t kIconPowerCut = 1u << 1;
 // 1 when an active fault stops the unit (status bits 21, 24, 15, 16, 17, 23; 4 and 5 together, or
 // either without the flow switch in use; 11 with a DC pump); the value is also stored in m_standbyState.
 int UpdateStandbyState(CSystemData& record);
+// Whether these status bits stop the unit, by the rule above.
+bool StatusStopsTheUnit(const CSystemData& record, uint32_t statusBits);
+// Nothing the record holds calls for a stop: switched on, a run mode, no unit-stopping fault and the heat
+// pump available. What the units run from before this start is kept (or taken over) only then.
+bool UnitMayRun(const CSystemData& record);
 
 // Bits 0 to 2 of m_demandFlags from the enabled modes and the sensors they need; other bits stay.
 void ComposeDemand(CSystemData& record);

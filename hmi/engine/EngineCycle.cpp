@@ -13,6 +13,7 @@
 #include "OutdoorBlock.h"
 #include "RatedTest.h"
 #include "Regulators.h"
+#include "RunFromBefore.h"
 #include "Schedules.h"
 #include "SetPoints.h"
 #include "SoftClock.h"
@@ -207,12 +208,13 @@ void CControlEngine::StopsBeforeUnitsHeard() {
   }
   // Switched off, no mode, or stopped by what the answering unit reports: whatever a unit runs from before
   // this start is stopped. Otherwise the units keep what they hold until the control may decide.
-  if (r.m_systemSwitch != 0 && r.m_runMode != 0 && r.m_standbyState == 0 && r.m_heatPumpAvailable) return;
+  if (UnitMayRun(r)) return;
   r.m_activeMode = 0;
   r.m_outdoorCmd2000 = 0;
   r.m_indoorOut1109 = 0;
   r.m_indoorOut1110 = 0;
   r.m_indoorOut1111 = 0;
+  if (!r.m_startDecided && CompressorFromBefore(r, m_outdoorBlock)) HoldStartStop(r);
   WriteUnitStops(r, m_indoorBlock, m_outdoorBlock);
 }
 
@@ -220,12 +222,18 @@ void CControlEngine::ControlAndOutputs() {
   CSystemData& r = m_systemData;
   r.m_autoIdle = 0;
   UpdateStandbyState(r);
+  // The control's first second decides on a compressor the units run from before this start: taken over,
+  // the decisions go on with its run; otherwise, or when they stop it, the start has stopped it.
+  const bool fromBefore = !r.m_startDecided && CompressorFromBefore(r, m_outdoorBlock);
+  if (fromBefore) TakeOverRun(r, m_indoorBlock, m_outdoorBlock);
   if (r.m_testRunCountdown != 0) {
     TestRunStep(r);
   } else {
     NormalControl(r, m_outdoorBlock);
     ComposeOutputs(r, m_outdoorBlock);
   }
+  if (fromBefore && r.m_outdoorCmd2000 == 0) HoldStartStop(r);
+  r.m_startDecided = 1;
   RatedTest(r, m_outdoorBlock);
   WriteUnitOutputs(r, m_indoorBlock, m_outdoorBlock);
 }

@@ -2,6 +2,7 @@
 
 #include "CSystemData.h"
 #include "CppSQLite3Exception.h"
+#include "CycleSteps.h"
 #include "DbTables.h"
 
 // index: code, silent, text id, condition word and bit, published word and bit, stops the heat pump.
@@ -119,6 +120,17 @@ int FaultCondition(const CSystemData& record, int index) {
     case FaultWord::Status: word = record.m_statusBits; break;
   }
   return (word & Bit(def.sourceBit)) ? 1 : 0;
+}
+
+bool StopFaultStands(const CSystemData& record) {
+  uint32_t status = record.m_statusBits;
+  for (int i = 0; i < kFaultCount; ++i) {
+    if (!FaultCondition(record, i)) continue;
+    const FaultDef& def = kFaultDefs[i];
+    if (def.stopsHeatPump) return true;
+    if (def.target == StatusWord::Status) status |= Bit(def.targetBit);
+  }
+  return StatusStopsTheUnit(record, status);
 }
 
 void InitFaultEntries(std::vector<FaultEntry>& table, FaultTextLookup text) {

@@ -38,6 +38,9 @@ extern const FaultDef kFaultDefs[kFaultCount];
 
 // The raw condition of fault `index` from the record's fault and status words.
 int FaultCondition(const CSystemData& record, int index);
+// True when the raw condition of a fault stands that, once debounced, makes the heat pump unavailable or
+// stops the unit (its status bit sets m_standbyState): what a unit reports before the debounce made a fault of it.
+bool StopFaultStands(const CSystemData& record);
 
 // Fills the 60 entries' codes, texts and silent flags; `text` gives the language table's text of an
 // id (an empty text for an id the table does not hold). The table must hold 60 entries. States and

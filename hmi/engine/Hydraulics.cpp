@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "CSystemData.h"
+#include "CompressorGear.h"
 #include "CycleSteps.h"
 #include "Defrost.h"
 #include "RatedTest.h"
@@ -184,6 +185,18 @@ void ValveDrive(CSystemData& r, int side) {
   }
   r.m_valveDriveSide = moving;
   ++r.m_valveMoveSeconds;
+}
+
+void TakeOverPumpAndValve(CSystemData& r, int32_t side) {
+  r.m_valveDriveSide = side;
+  r.m_valvePosition = side;
+  r.m_valveMoveSeconds = 0;
+  r.m_valvePowerSeconds = 0;
+  // Running for an unknown time, at least as long as the compressor waits for it.
+  r.m_indoorOut1100 = 1;
+  r.m_pumpOnSeconds = kPumpLeadSeconds;
+  r.m_pumpOffSeconds = 0;
+  r.m_pumpRunOn = kRunOnSeconds;
 }
 
 void ServiceFlushing(CSystemData& r) {

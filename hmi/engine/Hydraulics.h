@@ -35,6 +35,10 @@ bool ValveSideMatches(const CSystemData& r, int mode);
 // One step towards side 2 (heating/cooling) or 3 (hot water), taking the switching time.
 void ValveDrive(CSystemData& r, int side);
 
+// A run found at the start: the valve stands at that side (1 hot water, 2 heating/cooling) and the main
+// pump runs, long enough for the compressor.
+void TakeOverPumpAndValve(CSystemData& r, int32_t side);
+
 void ServiceFlushing(CSystemData& r);
 void ValveControl(CSystemData& r);
 void PumpStandby(CSystemData& r);

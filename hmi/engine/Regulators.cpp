@@ -237,3 +237,24 @@ void HotWaterRegulator(CSystemData& r, int t, int b) {
     r.m_hwHeaterDemand2 = 1;
   }
 }
+
+void TakeOverRequest(CSystemData& r, int mode) {
+  switch (mode) {
+    case 1:
+      // The backup timer starts with the regulator's first step, from the control temperature it finds.
+      r.m_heatRequest = 1;
+      r.m_heatHpRequest = 1;
+      break;
+    case 2:
+      r.m_coolRequest = 1;
+      r.m_coolHpRequest = 1;
+      break;
+    case 3:
+      r.m_hwRequest = 1;
+      r.m_hwHpRequest = 1;
+      HwBackupStep(r, 1);  // as at a request's start: the backup timer from the tank as it stands
+      break;
+    default:
+      break;
+  }
+}

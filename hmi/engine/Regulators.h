@@ -12,3 +12,6 @@ void CoolingRegulator(CSystemData& record, float ctrl, float target);
 void CoolingRequest(CSystemData& record, float ctrl, float target);
 void HotWaterRegulator(CSystemData& record, int target, int restartDiff);
 void HotWaterRequest(CSystemData& record, float tank, int target, int restartDiff);
+// A run found at the start (1 heating, 2 cooling, 3 hot water) was wanted and served by the heat pump: its
+// request stands as the run before this start left it, inside the hysteresis too, and ends by the rules above.
+void TakeOverRequest(CSystemData& record, int mode);

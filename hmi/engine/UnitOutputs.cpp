@@ -24,6 +24,7 @@ const uint16_t kPollPauseCycles = 20;
 const uint32_t kDefrostFaultBits = 0x8000u | 0x10000u | 0x800000u;
 const int32_t kOutdoorSettingHoldSeconds = 180;
 const uint32_t kIndoorLinkFault = 1u << 17;
+const uint32_t kOutdoorLinkFault = 1u << 18;
 
 // Page 14's outdoor settings travel in two test cells: the fan limit in 3307, the defrost method in 3276.
 const int kFirstCell = 3000;
@@ -264,11 +265,14 @@ void HoldOutdoorSettingChange(CSystemData& r, int settingIndex) {
 }
 
 void WriteUnitOutputs(CSystemData& r, IndoorBlock* indoor, OutdoorBlock* outdoor) {
+  // A unit whose link fault stands may restart before it answers again: what the engine wanted of it
+  // before is no longer its word, and only a decision on a reading after the return goes to it.
   if (indoor && indoor->m_linkState != 0) {
     WriteIndoor(r, *indoor);
     OutputsWritten(indoor->m_fresh);
   } else {
     WriteUnitStops(r, indoor, nullptr);
+    if (indoor && (r.m_statusBits & kIndoorLinkFault)) OutputsWithdrawn(indoor->m_fresh);
   }
   HoldOutdoorSetting(r, outdoor);
   if (outdoor && outdoor->m_linkState != 0) {
@@ -276,6 +280,7 @@ void WriteUnitOutputs(CSystemData& r, IndoorBlock* indoor, OutdoorBlock* outdoor
     OutputsWritten(outdoor->m_fresh);
   } else {
     WriteUnitStops(r, nullptr, outdoor);
+    if (outdoor && (r.m_statusBits & kOutdoorLinkFault)) OutputsWithdrawn(outdoor->m_fresh);
   }
 }
 

@@ -233,9 +233,11 @@ void WriteCells(PageContext& c) {
     Notice(c, kWriteCaption, kNotReadText);
     return;
   }
+  // The person's edits: a cell another writer (the preset, page 14, the server) changed since the page
+  // loaded the cells is not written back.
   CString changes;
   for (int n = 1; n <= kCellCount; ++n) {
-    const uint16_t read = block->m_paramBlock[n - 1];
+    const uint16_t read = block->m_paramLoaded[n - 1];
     const uint16_t wanted = block->m_paramEdit[n - 1];
     if (read == wanted) continue;
     changes.AppendFormat(u"%d %d->%d\r\n", n, static_cast<int16_t>(read), static_cast<int16_t>(wanted));

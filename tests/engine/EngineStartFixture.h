@@ -126,6 +126,7 @@ protected:
   void TearDown() override {
     clock.serve = nullptr;
     beforeBusPass = nullptr;
+    afterBusPass = nullptr;
     clock.SetSleepAdvances(true);  // the watchdog's sleep must end for it to be stopped
     engine.reset();
     // The ports outlive an engine in the process-wide registry: each test starts from an empty one.
@@ -192,7 +193,10 @@ protected:
         if (afterCycle && r().m_uptimeSeconds != before) afterCycle();
       } else if (next == nextBus) {
         if (beforeBusPass) beforeBusPass();
+        const uint64_t passStart = clock.MonotonicMs();
         PortPass::Run(*busPort);
+        longestBusPassMs = std::max(longestBusPassMs, clock.MonotonicMs() - passStart);
+        if (afterBusPass) afterBusPass();
         nextBus += 2000;
       } else {
         PortPass::Run(*wifiPort);
@@ -244,6 +248,8 @@ protected:
   WifiBlock* wifi = nullptr;
   bool wifiPasses = false;
   std::function<void()> beforeBusPass;  // the line's state for the next bus pass
+  std::function<void()> afterBusPass;
+  uint64_t longestBusPassMs = 0;
   std::vector<uint8_t> timedFrame;  // server bytes due in the wait before the next periodic upload
   int32_t armedAt = 0;              // the link's tick when they were given
   size_t uploadsBefore = 0;

@@ -39,6 +39,7 @@ protected:
   void Second() {
     ++r.m_uptimeSeconds;
     RatedTest(r, &rig.block);
+    TookReply(rig.block.m_fresh, RepliesSoFar(rig.block.m_fresh));  // the inputs' step took the reading
     WriteUnitOutputs(r, nullptr, &rig.block);
     rig.Pass();
   }
@@ -170,6 +171,7 @@ TEST_F(RatedTestTest, WhileTheTestRuns_TheValveStaysAtTheHeatingSide) {
     ++r.m_uptimeSeconds;
     ComposeOutputs(r, &rig.block);
     RatedTest(r, &rig.block);
+    TookReply(rig.block.m_fresh, RepliesSoFar(rig.block.m_fresh));  // the inputs' step took the reading
     WriteUnitOutputs(r, nullptr, &rig.block);
     rig.Pass();
   };

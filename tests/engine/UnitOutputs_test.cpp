@@ -354,6 +354,7 @@ TEST_F(UnitOutputsTest, Write_ReachesTheUnitsThroughTheDrivers) {
     rig.Pass();  // start-up, then a poll that brings the link up
     ASSERT_NE(rig.block.m_linkState, 0);
     WriteUnitOutputs(r, &rig.block, nullptr);
+    rig.engine = true;
     for (int i = 0; i < 3; ++i) rig.Pass();
     EXPECT_EQ(rig.unit.Reg(1110), 1);
     EXPECT_EQ(rig.unit.Reg(1113), 1);
@@ -366,6 +367,7 @@ TEST_F(UnitOutputsTest, Write_ReachesTheUnitsThroughTheDrivers) {
     rig.Pass();  // start-up, then a poll that brings the link up
     ASSERT_NE(rig.block.m_linkState, 0);
     WriteUnitOutputs(r, nullptr, &rig.block);
+    rig.engine = true;
     for (int i = 0; i < 3; ++i) rig.Pass();
     EXPECT_EQ(rig.unit.Reg(2000), 7);
     EXPECT_EQ(rig.unit.Reg(2007), 1);
@@ -385,9 +387,14 @@ struct OutdoorSetting {
     r.m_defrostMethod = defrostMethod;
     r.m_outdoorSettingHold = 180;  // as page 14 leaves it after a change
   }
+  // The engine's outputs of one second, decided on the unit's newest reading as its inputs took it.
+  void EngineSecond() {
+    TookReply(rig.block.m_fresh, RepliesSoFar(rig.block.m_fresh));
+    WriteUnitOutputs(r, nullptr, &rig.block);
+  }
   // One engine second, keeping the unit's writes; the bus passes every other second (its 2 s period).
   void Second() {
-    WriteUnitOutputs(r, nullptr, &rig.block);
+    EngineSecond();
     if (++seconds % 2 == 0) rig.Pass();
     for (const auto& q : rig.Writes()) written.emplace_back(q.address + 1, q.values.at(0));
   }
@@ -535,7 +542,7 @@ TEST(OutdoorSetting, HoldEndingWhileItsCommitIsOnTheWire_VerdictFollowsTheUnit) 
     HoldOutdoorSettingChange(t.r, kFanLimitSetting);
     // Engine seconds and bus passes until the engine's pass waits for its commit.
     for (int s = 0; s < 40; ++s) {
-      WriteUnitOutputs(t.r, nullptr, &b);
+      t.EngineSecond();
       if (b.m_eepromHandshake == kPassRunning) break;
       t.rig.Pass();
     }
@@ -551,10 +558,10 @@ TEST(OutdoorSetting, HoldEndingWhileItsCommitIsOnTheWire_VerdictFollowsTheUnit) 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!onWire.load() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     placed = onWire.load();
-    WriteUnitOutputs(t.r, nullptr, &b);  // the engine's second while the commit is on the wire
+    t.EngineSecond();  // the engine's second while the commit is on the wire
     engineDone = true;
     bus.join();
-    for (int s = 0; s < 3 && t.r.m_outdoorSettingHold > 0; ++s) WriteUnitOutputs(t.r, nullptr, &b);
+    for (int s = 0; s < 3 && t.r.m_outdoorSettingHold > 0; ++s) t.EngineSecond();
     const bool refused = t.r.m_outdoorSettingRefused == 1;
     const bool stored = t.rig.unit.StoredCell(3307) == cells[k];
     if (t.r.m_outdoorSettingHold != 0 || refused == stored) ++contradictions;

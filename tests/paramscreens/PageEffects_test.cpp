@@ -104,6 +104,7 @@ TEST(PageEffects, RefusedOutdoorSetting_CancelSendsNothingOkSendsItAgain) {
   // The engine's seconds: the unit writes, a bus pass every other second.
   auto run = [&](int n) {
     for (int i = 0; i < n; ++i) {
+      TookReply(rig.block.m_fresh, RepliesSoFar(rig.block.m_fresh));  // the inputs' step took the reading
       WriteUnitOutputs(d, nullptr, &rig.block);
       if (++seconds % 2 == 0) rig.Pass();
     }

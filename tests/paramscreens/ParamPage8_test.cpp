@@ -309,6 +309,7 @@ protected:
     ParamPage8::SetUp();
     m_outdoor->m_eepromState = 2;
     m_outdoor->m_paramBlock[4] = 10;
+    m_outdoor->m_paramLoaded[4] = 10;
     m_outdoor->m_paramEdit[4] = 10;
   }
   // Taps the write row; each notice while the unit writes is answered, and at notice finishAt the

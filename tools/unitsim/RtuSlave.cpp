@@ -79,10 +79,10 @@ void RtuSlave::SetCoil(uint16_t wire, bool value) {
   if (it != m_coils.end()) it->second = value;
 }
 
-void RtuSlave::SetSilent(uint16_t first, int count, bool silent) {
+void RtuSlave::SetSilent(uint16_t first, int count, bool silent, uint8_t onlyFunction) {
   for (int i = 0; i < count; ++i) {
     if (silent) {
-      m_silent.insert(static_cast<uint16_t>(first + i));
+      m_silent[static_cast<uint16_t>(first + i)] = onlyFunction;
     } else {
       m_silent.erase(static_cast<uint16_t>(first + i));
     }
@@ -103,7 +103,8 @@ bool RtuSlave::Faulted(uint8_t function, uint16_t first, int count, uint8_t& cod
   bool silent = false;
   for (int i = 0; i < count; ++i) {
     uint16_t a = static_cast<uint16_t>(first + i);
-    if (m_silent.count(a)) silent = true;
+    auto quiet = m_silent.find(a);
+    if (quiet != m_silent.end() && (!quiet->second || quiet->second == function)) silent = true;
     auto it = m_exceptions.find(a);
     if (it != m_exceptions.end() && !code && (!it->second.second || it->second.second == function)) {
       code = it->second.first;

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <set>
 #include <vector>
 
 namespace unitsim {
@@ -39,8 +38,10 @@ public:
   bool HasHolding(uint16_t wire) const { return m_holding.count(wire) != 0; }
 
   // Requests that touch one of these addresses get no answer at all, or the given exception code (for
-  // every function, or only for onlyFunction).
-  void SetSilent(uint16_t first, int count, bool silent = true);
+  // every function, or only for onlyFunction). A silent address with onlyFunction is silent to that function
+  // alone (a register that never answers a write, say, while its block reads as ever); the request then goes
+  // unheard as well.
+  void SetSilent(uint16_t first, int count, bool silent = true, uint8_t onlyFunction = 0);
   void SetException(uint16_t first, int count, uint8_t code, uint8_t onlyFunction = 0);
   void ClearFaults();
 
@@ -78,7 +79,7 @@ private:
   std::map<uint16_t, uint16_t> m_holding;
   std::map<uint16_t, uint16_t> m_input;
   std::map<uint16_t, bool> m_coils;
-  std::set<uint16_t> m_silent;
+  std::map<uint16_t, uint8_t> m_silent;  // function (0: any)
   std::map<uint16_t, std::pair<uint8_t, uint8_t>> m_exceptions;  // code, function (0: any)
   std::vector<Request> m_requests;
   size_t m_keptRequests = kKeptRequests;

@@ -10,6 +10,9 @@ const double kPi = 3.14159265358979323846;
 
 uint16_t W(int n) { return static_cast<uint16_t>(n - 1); }
 
+// The frequency the compressor runs at for a gear command (0: stopped).
+double GearHz(int command) { return command ? std::min(120.0, command * 3.5 + 39.0) : 0.0; }
+
 uint16_t Clamp16(double v) {
   if (!(v > 0.0)) return 0;
   if (v > 65535.0) return 65535;
@@ -78,6 +81,12 @@ void IndoorBoard::Advance(double seconds) {
   Refresh();
 }
 
+void IndoorBoard::Drive(int reg, uint16_t value) {
+  if (reg < 1100 || reg > 1119) return;
+  SetReg(reg, value);
+  OnWrite(W(reg), value);
+}
+
 void IndoorBoard::OnWrite(uint16_t wire, uint16_t value) {
   int reg = wire + 1;
   if (reg >= 1100 && reg <= 1119) {
@@ -132,6 +141,15 @@ OutdoorBoard::OutdoorBoard(int address) : RtuSlave(address), m_stored(512, 0) {
   Refresh();
 }
 
+void OutdoorBoard::Restart(bool keepsCommitRegisters) {
+  for (int i = 0; i < 512; ++i) SetReg(3000 + i, m_stored[static_cast<size_t>(i)]);
+  for (int reg = 2000; reg < 2020; ++reg) SetReg(reg, 0);
+  for (int reg = 4000; reg < 4005; ++reg) {
+    if (!keepsCommitRegisters || reg == 4000 || reg == 4004) SetReg(reg, 0);
+  }
+  Refresh();
+}
+
 uint16_t OutdoorBoard::CellCrc() const {
   uint8_t low[510];
   for (int i = 0; i < 510; ++i) low[i] = static_cast<uint8_t>(Reg(3000 + i) & 0xFF);
@@ -146,12 +164,16 @@ void OutdoorBoard::SetAmbient(double celsius) {
 
 void OutdoorBoard::Advance(double seconds) {
   m_time += seconds;
-  int command = Reg(2000);
-  double target = command ? std::min(120.0, command * 3.5 + 39.0) : 0.0;
+  double target = GearHz(Reg(2000));
   double step = 2.0 * seconds;  // the compressor ramps 2 Hz per second
   m_hz = m_hz < target ? std::min(target, m_hz + step) : std::max(target, m_hz - step);
   if (Reg(4000) == 4) m_icing.ForceDefrost();
   m_icing.Step(Ambient(), m_hz, Reg(4000) == 2, seconds);
+  Refresh();
+}
+
+void OutdoorBoard::SettleCompressor() {
+  m_hz = GearHz(Reg(2000));
   Refresh();
 }
 
@@ -187,7 +209,7 @@ void OutdoorBoard::Refresh() {
   SetReg(2100, Reg(4000));
   SetReg(2101, Clamp16(230.0 + Wave(m_time, 2.0, 120.0, 1.0)));
   SetReg(2102, Clamp16(8.0 + hz * 0.9));
-  SetReg(2103, Clamp16(command ? std::min(120.0, command * 3.5 + 39.0) : 0.0));
+  SetReg(2103, Clamp16(GearHz(command)));
   SetReg(2104, Clamp16(hz));
   SetReg(2106, hz > 0 ? Clamp16(500.0 + 4.0 * hz) : 0);
   SetReg(2107, hz > 0 ? Clamp16(480.0 + 4.0 * hz) : 0);

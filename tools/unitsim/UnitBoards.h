@@ -22,6 +22,9 @@ public:
 
   uint16_t Reg(int n) const { return Holding(static_cast<uint16_t>(n - 1)); }
   void SetReg(int n, uint16_t value) { SetHolding(static_cast<uint16_t>(n - 1), value); }
+  // An output 1100-1119 as the board drives it, with its read-back 1300-1319: what a program before
+  // this one left the board holding.
+  void Drive(int reg, uint16_t value);
   // Base value of a temperature register 1200-1211.
   void SetTemperature(int reg, double celsius);
   // Marks a sensor failed in 1226/1227 (registers 1200-1211, 1222-1224); its register then reads 0.
@@ -58,6 +61,11 @@ public:
   void SetReg(int n, uint16_t value) { SetHolding(static_cast<uint16_t>(n - 1), value); }
   // The board's stored copy of cell 3000 + i, as of its last accepted commit.
   uint16_t StoredCell(int cell) const { return m_stored[static_cast<size_t>(cell - 3000)]; }
+  // A cell as stored and as working cell both, as after a commit of it.
+  void SetStoredCell(int cell, uint16_t value) {
+    m_stored[static_cast<size_t>(cell - 3000)] = value;
+    SetReg(cell, value);
+  }
   int Commits() const { return m_commits; }
   int CommitTriggers() const { return m_triggers; }
   // The next n commit triggers are not acknowledged (4004 stays 0).
@@ -65,8 +73,15 @@ public:
   // On: a commit is stored whatever the checksum cells 3510/3511 hold, as some boards do (the checksum
   // is stored as it stands, wrong or right).
   void IgnoreChecksum(bool on) { m_ignoreChecksum = on; }
+  // The board restarts, as after a power cut: its working cells are the stored ones again, the command
+  // words 2000-2019, the mode word 4000 and the commit status 4004 are 0, and so are the commit registers
+  // 4001-4003 unless the board keeps them.
+  void Restart(bool keepsCommitRegisters = false);
   // CRC of the low bytes of cells 3000-3509 as they stand, as the board checks it.
   uint16_t CellCrc() const;
+  // The compressor at once at the frequency of its gear command (2000), as on a unit that has run for a
+  // while; from there Advance ramps it to each new command.
+  void SettleCompressor();
   // A fixed outdoor air temperature in place of the slow daily swing.
   void SetAmbient(double celsius);
   // Heating in cold air ices the coil; the board then defrosts on its own and reports it in 2119.

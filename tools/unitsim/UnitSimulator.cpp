@@ -8,11 +8,18 @@ namespace {
 
 // "none", "every 2nd", "50%", with " (replies)" when only the replies are lost, " (writes)" when only writes.
 std::string MissText(const UnitSimulator::PollMiss& m) {
-  std::string text = m.every > 0   ? "every " + std::to_string(m.every) + (m.every == 2 ? "nd" : m.every == 3 ? "rd" : "th")
+  std::string text = m.every > 0 && m.lost > 1 ? std::to_string(m.lost) + " of every " + std::to_string(m.every)
+                     : m.every > 0 ? "every " + std::to_string(m.every) + (m.every == 2 ? "nd" : m.every == 3 ? "rd" : "th")
                      : m.percent > 0 ? std::to_string(m.percent) + "%"
                                      : "none";
   if (m.every == 0 && m.percent == 0) return text;
-  return m.repliesOnly ? text + " (replies)" : m.writesOnly ? text + " (writes)" : text;
+  if (m.writesOnly) return text + (m.repliesOnly ? " (write replies)" : " (writes)");
+  return m.repliesOnly ? text + " (replies)" : text;
+}
+
+// Whether the n-th (from 1) of a repeating run loses: the last `lost` of every `every`.
+bool LostInRun(unsigned n, int every, int lost) {
+  return static_cast<int>((n - 1) % static_cast<unsigned>(every)) >= every - lost;
 }
 
 }  // namespace
@@ -72,14 +79,14 @@ bool UnitSimulator::Missed(PollMiss& miss, uint16_t pollStart, const uint8_t* fr
     const uint8_t f = frame[1];
     if (f != 0x05 && f != 0x06 && f != 0x0F && f != 0x10) return false;
     ++miss.writes;
-    if (miss.every > 0) return miss.writes % static_cast<unsigned>(miss.every) == 0;
+    if (miss.every > 0) return LostInRun(miss.writes, miss.every, miss.lost);
     return miss.percent > 0 && static_cast<int>(m_missRandom() % 100) < miss.percent;
   }
   const bool opensPoll = frame[1] == 0x03 && ((frame[2] << 8) | frame[3]) == pollStart;
   if (opensPoll) {
     ++miss.polls;
     if (miss.every > 0) {
-      miss.missing = miss.polls % static_cast<unsigned>(miss.every) == 0;
+      miss.missing = LostInRun(miss.polls, miss.every, miss.lost);
     } else {
       miss.missing = miss.percent > 0 && static_cast<int>(m_missRandom() % 100) < miss.percent;
     }
@@ -92,6 +99,14 @@ std::vector<uint8_t> UnitSimulator::Answer(const uint8_t* frame, size_t length) 
   RtuSlave* slave = Find(frame[0]);
   if (!slave) return {};
   PollMiss* miss = slave == &m_indoor ? &m_indoorMiss : slave == &m_outdoor ? &m_outdoorMiss : nullptr;
+  if (slave == &m_outdoor && m_restartOutdoor) {
+    const uint8_t f = frame[1];
+    const uint16_t value = (f == 0x05 || f == 0x06) && length >= 6 ? static_cast<uint16_t>((frame[4] << 8) | frame[5]) : 0;
+    if (m_restartOutdoor(f, static_cast<uint16_t>((frame[2] << 8) | frame[3]), value)) {
+      m_restartOutdoor = nullptr;
+      m_outdoor.Restart(m_restartKeeps);
+    }
+  }
   const bool missed = miss && Missed(*miss, slave == &m_indoor ? 1199 : 2099, frame);
   if (missed && !miss->repliesOnly) return {};
   std::vector<uint8_t> reply = slave->Handle(frame, length);
@@ -140,18 +155,29 @@ std::string UnitSimulator::Command(const std::string& line) {
     in >> share >> kind;
     const bool percent = !share.empty() && share.back() == '%';
     if (percent) share.pop_back();
+    // "L/N": the last L of every N polls.
+    long lost = 1;
+    const size_t slash = share.find('/');
     char* end = nullptr;
+    if (!percent && slash != std::string::npos) {
+      const std::string head = share.substr(0, slash);
+      lost = std::strtol(head.c_str(), &end, 10);
+      if (*end || slash == 0) lost = -1;
+      share.erase(0, slash + 1);
+    }
     long n = std::strtol(share.c_str(), &end, 10);
-    const bool fits = percent ? n >= 0 && n <= 100 : n == 0 || (n >= 2 && n <= 1000);
+    const bool fits = percent ? n >= 0 && n <= 100 : (n == 0 && lost == 1) || (n >= 2 && n <= 1000 && lost >= 1 && lost < n);
     if ((what != "indoor" && what != "outdoor" && what != "all") || share.empty() || *end || !fits ||
-        (!kind.empty() && kind != "replies" && kind != "writes")) {
-      return "error: miss indoor|outdoor|all N|PCT% [replies|writes] (every N-th poll, 2..1000, or a random share; 0: none)";
+        (!kind.empty() && kind != "replies" && kind != "writes" && kind != "write-replies")) {
+      return "error: miss indoor|outdoor|all N|L/N|PCT% [replies|writes|write-replies] (every N-th poll, 2..1000, "
+             "the last L of every N, or a random share; 0: none)";
     }
     PollMiss miss;
     miss.every = percent ? 0 : static_cast<int>(n);
+    miss.lost = static_cast<int>(lost);
     miss.percent = percent ? static_cast<int>(n) : 0;
-    miss.repliesOnly = kind == "replies";
-    miss.writesOnly = kind == "writes";
+    miss.repliesOnly = kind == "replies" || kind == "write-replies";
+    miss.writesOnly = kind == "writes" || kind == "write-replies";
     if (what != "outdoor") MissIndoorPolls(miss);
     if (what != "indoor") MissOutdoorPolls(miss);
     return Status();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -40,11 +41,14 @@ public:
   // A board that misses whole polls, as on a line that loses them: from the read of its running values
   // that opens one of the terminal's polls (1200-1229 indoor, 2100-2129 outdoor) until the next such read
   // it hears nothing, neither reads nor writes; or, `repliesOnly`, it hears and obeys but its replies are
-  // lost. Every `every`-th poll (2: every other one), or with `every` 0 a random `percent` of them.
+  // lost. The last `lost` polls of every `every` (every = 2: every other one; every = 3, lost = 2: one
+  // answered, two lost, over and over), or with `every` 0 a random `percent` of them.
   // `writesOnly`: every read is heard and answered, and it is the writes (functions 5, 6, 15, 16) that are
-  // lost, each one on its own (every `every`-th, or a random `percent`): the board hears nothing of them.
+  // lost, each one on its own (the last `lost` of every `every`, or a random `percent`): the board hears
+  // nothing of them, or with `repliesOnly` too it takes them and only their replies are lost.
   struct PollMiss {
     int every = 0;
+    int lost = 1;
     int percent = 0;
     bool repliesOnly = false;
     bool writesOnly = false;
@@ -53,6 +57,14 @@ public:
     bool missing = false;
   };
   void MissIndoorPolls(const PollMiss& miss) { m_indoorMiss = miss; }
+  // The outdoor board restarts (Restart) just before it handles the first request from now on for which
+  // `when` holds (function, wire address, the value written for functions 5 and 6, else 0); once.
+  void RestartOutdoorBefore(std::function<bool(uint8_t function, uint16_t wire, uint16_t value)> when,
+                            bool keepsCommitRegisters = false) {
+    m_restartOutdoor = std::move(when);
+    m_restartKeeps = keepsCommitRegisters;
+  }
+  bool OutdoorRestartPending() const { return static_cast<bool>(m_restartOutdoor); }
   void MissOutdoorPolls(const PollMiss& miss) { m_outdoorMiss = miss; }
   // Percentage of replies replaced by random bytes of the same length.
   void SetGarbagePercent(int percent) { m_garbage = percent < 0 ? 0 : percent > 100 ? 100 : percent; }
@@ -88,6 +100,8 @@ private:
   int m_outdoorLateMs = 0;
   PollMiss m_indoorMiss;
   PollMiss m_outdoorMiss;
+  std::function<bool(uint8_t, uint16_t, uint16_t)> m_restartOutdoor;
+  bool m_restartKeeps = false;
   ThermalModel m_model;
   bool m_thermal = false;
   double m_timeScale = 1.0;

@@ -51,9 +51,13 @@ void Usage(std::ostream& out) {
          "                          miss indoor|outdoor|all N [replies]\n"
          "                                                       hear nothing for every N-th whole poll (0: none),\n"
          "                                                       with 'replies' hear it but lose every reply\n"
+         "                          miss indoor|outdoor|all L/N [replies]   ... for the last L of every N polls\n"
+         "                                                       (2/3: one answered, two lost, over and over)\n"
          "                          miss indoor|outdoor|all PCT% [replies]   ... for a random share of polls\n"
-         "                          miss indoor|outdoor|all N|PCT% writes   lose only the writes: every N-th\n"
-         "                                                       write, or a random share, goes unheard\n"
+         "                          miss indoor|outdoor|all N|L/N|PCT% writes   lose only the writes: every\n"
+         "                                                       N-th write, or a random share, goes unheard\n"
+         "                          miss indoor|outdoor|all N|L/N|PCT% write-replies   the board takes those\n"
+         "                                                       writes, and only their replies are lost\n"
          "                        e.g.  echo 'drop outdoor' > PATH\n"
          "  --help                this text\n";
 }

@@ -127,6 +127,58 @@ int CModbusDevice::WriteRegIfChanged(WORD address, WORD wanted, WORD& shadow, bo
   return result;
 }
 
+int CModbusDevice::WriteWord(CommandWord& word, uint16_t wanted, bool send, int pass) {
+  word.lastTry = pass;
+  m_lastException = 0;
+  const int result = send ? WriteReg(Wire(word.reg), wanted, 20, 0) : 1;
+  if (result == 1) {
+    *word.unit = wanted;
+    word.unknown = false;
+    word.refused = false;
+    word.misses = 0;
+  } else if (m_lastException != 0) {
+    // An answer all the same: the unit holds what it held.
+    word.refused = true;
+    word.misses = 0;
+  } else {
+    word.unknown = true;
+    ++word.misses;
+  }
+  return result;
+}
+
+void CModbusDevice::WriteWords(WordWrite* writes, int count, const WritePass& pass) {
+  int unanswered = 0;
+  auto attempt = [&](WordWrite& w) {
+    if (WriteWord(*w.word, w.wanted, pass.send, pass.pass) != 1 && w.word->unknown) ++unanswered;
+  };
+  for (int i = 0; i < count; ++i) {
+    if (writes[i].stop && !writes[i].word->Holds(writes[i].wanted)) attempt(writes[i]);
+  }
+  if (!pass.read || !pass.current) return;
+  // Words that got an answer to their last write (or were never written) first, then the others, those
+  // not tried longest first: a register that never answers keeps none of them from going.
+  auto due = [&](const WordWrite& w, bool retry) {
+    const CommandWord& word = *w.word;
+    if (w.stop || word.refused || word.Holds(w.wanted) || (word.misses > 0) != retry) return false;
+    return word.misses < kRetriesEachPass || pass.pass - word.lastTry >= kSlowRetryPasses;
+  };
+  for (int i = 0; i < count && unanswered < kUnansweredPerPass; ++i) {
+    if (due(writes[i], false)) attempt(writes[i]);
+  }
+  while (unanswered < kUnansweredPerPass) {
+    WordWrite* oldest = nullptr;
+    for (int i = 0; i < count; ++i) {
+      if (due(writes[i], true) && writes[i].word->lastTry != pass.pass &&
+          (!oldest || writes[i].word->lastTry < oldest->word->lastTry)) {
+        oldest = &writes[i];
+      }
+    }
+    if (!oldest) break;
+    attempt(*oldest);
+  }
+}
+
 int CModbusDevice::ReadRegs(BYTE function, WORD start, int count, uint16_t* out, int waitBefore, int waitAfter) {
   if (!out || count <= 0 || count > kMaxReadRegs || !RangeFits(start, count)) return 0;
   BYTE request[8];
@@ -144,6 +196,7 @@ int CModbusDevice::ReadRegs(BYTE function, WORD start, int count, uint16_t* out,
 
 int CModbusDevice::Exchange(BYTE* request, int requestLength, BYTE* reply, int replyLength, int waitBefore,
                             int waitAfter, int writeFailure) {
+  m_lastException = 0;
   uint16_t crc = ModbusCrc16(request, requestLength - 2);
   PutU16LE(crc, request + requestLength - 2);
   BYTE function = request[1];
@@ -169,6 +222,7 @@ int CModbusDevice::Exchange(BYTE* request, int requestLength, BYTE* reply, int r
   }
   if (got == kExceptionLength && CrcMatches(reply, kExceptionLength) && reply[0] == m_slaveAddress &&
       reply[1] == (kExceptionFlag | function)) {
+    m_lastException = reply[2];
     if (reply[2] == 2) return -5;
     if (reply[2] == 3) return -6;
   }

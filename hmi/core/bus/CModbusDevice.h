@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "CPortDevice.h"
+#include "CommandWord.h"
 #include "Platform.h"
 
 class CSerialPort;
@@ -55,8 +56,31 @@ public:
 
   CSerialPort* Port() const { return m_port; }
   const Statistics& Stats() const { return m_stats; }
+  // The code of the exception the last reply carried (0: it carried none, or no reply came).
+  int LastException() const { return m_lastException; }
+
+  // The unit's command words are written by one rule, each pass:
+  // - A word whose wanted value the unit is not known to hold (it holds another, or a write of it got no
+  //   answer) is written, and again on each later pass until the unit answers it.
+  // - A stop is written on every pass, one that read nothing too. Every other word only on a pass that has
+  //   just read the unit, and only while the engine's outputs are current (WritePass::current).
+  // - A word the unit refused (any exception) waits for the next re-read of its value. A word that went
+  //   unanswered kRetriesEachPass times in a row is then tried once per kSlowRetryPasses passes, so a
+  //   register that never answers costs one wait a re-read period; and a pass spends at most
+  //   kUnansweredPerPass waits on words that are not stops: the others wait for the next pass, those not
+  //   tried longest first.
+  static const int kUnansweredPerPass = 2;
+  static const int kRetriesEachPass = 3;
+  static const int kSlowRetryPasses = 5;
 
 protected:
+  // One attempt at a word, whatever the rule: function 6 (waits 20/0). Answered, the word holds the value;
+  // refused, it keeps the one it had; unanswered, it is unknown. Nothing is sent with send false (demo
+  // mode): the word takes the value. The result of the write.
+  int WriteWord(CommandWord& word, uint16_t wanted, bool send, int pass);
+  // The pass's words (stops, then the others in the order given) by the rule above.
+  void WriteWords(WordWrite* writes, int count, const WritePass& pass);
+
   // Function 6 only when wanted differs from the shadow (what the unit is believed to hold). The shadow takes
   // the wanted value only when the unit answered the write: accepted it, or refused it with exception 2 or 3
   // (a refusal stands until a re-read shows the unit's value). A write lost on the line leaves the shadow as
@@ -66,6 +90,7 @@ protected:
 
   CSerialPort* m_port;  // not owned
   Statistics m_stats;
+  int m_lastException = 0;
 
 private:
   int ReadRegs(BYTE function, WORD start, int count, uint16_t* out, int waitBefore, int waitAfter);

@@ -56,53 +56,54 @@ enum Handshake : uint16_t { kNoCommit = 0, kCommitting = 1, kAcknowledged = 2, k
 
 }  // namespace
 
-CParamDevice::CParamDevice(CSerialPort* port, int slaveAddress) : CModbusDevice(kType, port, slaveAddress) {}
+CParamDevice::CParamDevice(CSerialPort* port, int slaveAddress) : CModbusDevice(kType, port, slaveAddress) {
+  OutdoorBlock& b = m_block;
+  const struct {
+    Word word;
+    WORD reg;
+    uint16_t* unit;
+  } map[] = {
+      {k4000, kModeWord, &b.m_raw4000[0]},  {k2000, 2000, &b.m_raw2000[0]},  {k2001, 2001, &b.m_raw2000[1]},
+      {k2002, 2002, &b.m_raw2000[2]},       {k2006, 2006, &b.m_raw2000[6]},  {k2012, 2012, &b.m_raw2000[12]},
+      {k2007, 2007, &b.m_raw2000[7]},       {k4002, kModeWord + 2, &b.m_raw4000[2]},
+      {k4003, kModeWord + 3, &b.m_raw4000[3]},
+  };
+  for (const auto& m : map) {
+    m_words[m.word].reg = m.reg;
+    m_words[m.word].unit = m.unit;
+  }
+}
 
 void CParamDevice::Poll() {
   OutdoorBlock& b = m_block;
   if (b.m_pollPaused) {
     b.m_linkState = 1;
-    m_cellsInDoubt = true;  // its power is cut: it starts again from its stored cells
+    m_missed = true;  // its power is cut: what it holds is read again once it answers
     return;
   }
+  bool read = false;
   if (!b.m_ready) {
     if (!(ReadBlock2000(true) && ReadBlock4000(true) && ReadParamBlock())) {
       b.m_linkState = 0;
+      m_missed = true;
       return;
     }
     b.m_ready = 1;
     // The link counts good only with the running values read: the engine takes the first good poll's
     // block as the unit's first reply, and the zero-filled block would start its averages at 0 degrees.
-    if (ReadBlock2100()) {
-      b.m_linkState = 1;
-      m_gate.Fresh(b.m_fresh);
-    } else {
-      b.m_linkState = 0;
-      m_gate.Lost(b.m_fresh);
-    }
-  } else if (ReadBlock2100()) {
-    b.m_linkState = 1;
-    // Back after a gap the board may have restarted: the shadows are taken from it again.
-    const bool returning = m_gate.Fresh(b.m_fresh);
-    if (m_tickCount % kSlowEvery == 0 || returning) {
+    read = ReadBlock2100();
+  } else {
+    read = ReadBlock2100();
+    // Back after a poll that read nothing the unit may have restarted: what it holds is read again.
+    if (read && (m_tickCount % kSlowEvery == 0 || m_missed)) {
       ReadBlock4000(false);
       ReadBlock2000(false);
     }
-  } else {
-    b.m_linkState = 0;
-    m_cellsInDoubt = true;
-    m_gate.Lost(b.m_fresh);
   }
-  if (m_gate.Open(b.m_fresh)) {
-    WriteBack();
-  } else {
-    WriteStops();
-  }
-}
-
-void CParamDevice::WriteStops() {
-  OutdoorBlock& b = m_block;
-  if (b.m_set2000 == 0) WriteRegIfChanged(Wire(2000), 0, b.m_raw2000[0], !Demo());
+  b.m_linkState = read ? 1 : 0;
+  if (read) CountReply(b.m_fresh);
+  m_missed = !read;
+  WriteBack(read);
 }
 
 bool CParamDevice::Demo() const { return DemoMode != 0; }
@@ -111,6 +112,7 @@ bool CParamDevice::ReadBlock2000(bool initialise) {
   if (Demo()) return true;
   OutdoorBlock& b = m_block;
   if (ReadHoldingRegs(Wire(kCommands.first), kCommands.count, b.m_raw2000, kReadWait, kReadWait) < 1) return false;
+  for (Word w : {k2000, k2001, k2002, k2006, k2012, k2007}) m_words[w].Read();
   if (initialise) {
     const uint16_t* r = b.m_raw2000;
     b.m_set2000 = r[0];
@@ -173,6 +175,7 @@ bool CParamDevice::ReadBlock4000(bool initialise) {
   if (Demo()) return true;
   OutdoorBlock& b = m_block;
   if (ReadHoldingRegs(Wire(kCommit.first), kCommit.count, b.m_raw4000, kReadWait, kReadWait) < 1) return false;
+  for (Word w : {k4000, k4002, k4003}) m_words[w].Read();
   if (initialise) b.m_set4000 = b.m_raw4000[0];
   return true;
 }
@@ -185,7 +188,6 @@ bool CParamDevice::ReadParamBlock() {
     if (ReadHoldingRegs(Wire(request.first), request.count, into, kReadWait, kReadWait) < request.count) return false;
   }
   for (int k = 0; k < 17; ++k) b.m_testSet[k] = b.m_paramBlock[kTestCells[k] - kCells.first];
-  m_cellsInDoubt = false;  // the shadows are what the unit holds now
   return true;
 }
 
@@ -217,31 +219,37 @@ void CParamDevice::FillDemo2100() {
   b.m_word2128 = 10;
 }
 
-void CParamDevice::WriteBack() {
+void CParamDevice::WriteBack(bool read) {
   OutdoorBlock& b = m_block;
-  bool send = !Demo();
-  if (m_gate.EngineSpoke(b.m_fresh)) {
-    WriteRegIfChanged(Wire(kModeWord), b.m_set4000, b.m_raw4000[0], send);
-    WriteRegIfChanged(Wire(2000), b.m_set2000, b.m_raw2000[0], send);
-    WriteRegIfChanged(Wire(2001), b.m_set2001, b.m_raw2000[1], send);
-    WriteRegIfChanged(Wire(2002), b.m_set2002, b.m_raw2000[2], send);
-    if (m_tickCount % kSlowEvery == 0) {
-      WriteRegIfChanged(Wire(2006), BusTemperatureRaw(b.m_set2006), b.m_raw2000[6], send);
-      WriteRegIfChanged(Wire(2012), BusTemperatureRaw(b.m_set2012), b.m_raw2000[12], send);
-    }
-    WriteRegIfChanged(Wire(2007), b.m_set2007, b.m_raw2000[7], send);
-  } else {
-    WriteStops();
+  const bool send = !Demo();
+  if (m_tickCount % kSlowEvery == 0) m_tempsDue = true;
+  const uint16_t inlet = BusTemperatureRaw(b.m_set2006);
+  const uint16_t coil = BusTemperatureRaw(b.m_set2012);
+  WordWrite writes[7];
+  int n = 0;
+  writes[n++] = WordWrite{&m_words[k4000], b.m_set4000, false};
+  writes[n++] = WordWrite{&m_words[k2000], b.m_set2000, b.m_set2000 == 0};
+  writes[n++] = WordWrite{&m_words[k2001], b.m_set2001, false};
+  writes[n++] = WordWrite{&m_words[k2002], b.m_set2002, false};
+  if (m_tempsDue) {
+    writes[n++] = WordWrite{&m_words[k2006], inlet, false};
+    writes[n++] = WordWrite{&m_words[k2012], coil, false};
   }
+  writes[n++] = WordWrite{&m_words[k2007], b.m_set2007, false};
+  WriteWords(writes, n, WritePass{read, OutputsCurrent(b.m_fresh), send, m_tickCount});
+  if (m_tempsDue) m_tempsDue = !(m_words[k2006].Holds(inlet) && m_words[k2012].Holds(coil));
+  if (!read) return;
   if (b.m_raw4000[0] == kCommitMode) WriteTestCells();
   ServeCellState();
   CommitPasses();
   ServePreset();
 }
 
-bool CParamDevice::WriteCell(WORD cell, uint16_t wanted, bool again) {
-  uint16_t& shadow = m_block.m_paramBlock[cell - kCells.first];
-  if (wanted == shadow && !again) return true;
+bool CParamDevice::WriteCell(WORD cell, uint16_t wanted) {
+  const int i = cell - kCells.first;
+  uint16_t& shadow = m_block.m_paramBlock[i];
+  if (wanted == shadow) return true;
+  m_unconfirmed.set(static_cast<size_t>(i));
   if (Demo() || WriteReg(Wire(cell), wanted, kWriteWait, 0) == 1) {
     shadow = wanted;
     return true;
@@ -253,78 +261,71 @@ void CParamDevice::WriteTestCells() {
   OutdoorBlock& b = m_block;
   const bool storing = b.m_eepromState.load() == kWriteRequested;
   for (int k : kTestWriteOrder) {
-    const int i = kTestCells[k] - kCells.first;
     // Written over a cell page 8 stores, the test value would undo it on every poll and its commit never end.
-    if (storing && (m_storeCells[i] || b.m_paramEdit[i] != b.m_paramBlock[i])) continue;
+    if (storing && PageEdit(kTestCells[k] - kCells.first)) continue;
     WriteCell(kTestCells[k], b.m_testSet[k]);
   }
 }
 
-bool CParamDevice::WriteStoreCells(bool again, bool* written) {
+bool CParamDevice::PageEdit(int i) const { return m_block.m_paramEdit[i] != m_block.m_paramLoaded[i]; }
+
+void CParamDevice::WritePageEdits(int* edits, int* in) {
   OutdoorBlock& b = m_block;
-  bool in = true;
+  *edits = *in = 0;
   for (int i = 0; i < kSummedCells; ++i) {
-    if (b.m_paramEdit[i] == b.m_paramBlock[i] && !(again && m_storeCells[i])) continue;
-    m_storeCells[i] = true;
-    if (written) *written = true;
+    if (!PageEdit(i)) continue;
+    ++*edits;
     const WORD cell = static_cast<WORD>(kCells.first + i);
-    if (!WriteCell(cell, b.m_paramEdit[i], again)) {
-      in = false;
-      continue;
-    }
+    if (!WriteCell(cell, b.m_paramEdit[i])) continue;
+    ++*in;
     // A test cell page 8 stored is wanted as stored: the test writes must not take it back to the value
     // read before the edit.
     for (int k = 0; k < 17; ++k) {
       if (kTestCells[k] == cell) b.m_testSet[k] = b.m_paramEdit[i];
     }
   }
-  return in;
 }
 
 void CParamDevice::ServeCellState() {
   OutdoorBlock& b = m_block;
   // Page 8 moves the state on its own thread: this driver moves it only on from the state it served.
   uint16_t state = b.m_eepromState.load();
-  // A commit page 8 no longer waits for (it gave up and reads the cells again) is not sent any more.
-  if (state != kWriteRequested) {
-    m_cellCommit = kNoCommit;
-    m_storeCells.reset();
-  }
   if (state == kReadRequested) {
     if (ReadParamBlock()) {
-      for (int i = 0; i < kCells.count; ++i) b.m_paramEdit[i] = b.m_paramBlock[i];
+      for (int i = 0; i < kCells.count; ++i) b.m_paramEdit[i] = b.m_paramLoaded[i] = b.m_paramBlock[i];
       b.m_eepromState.compare_exchange_strong(state, kReadDone);
     }
   } else if (state == kWriteRequested) {
-    bool written = false;
-    const bool missing = !WriteStoreCells(false, &written);
-    // A commit stores what the unit holds when it comes: only one after the last cell arrived counts.
-    // Once one is acknowledged the cells are stored: a doubt that comes after it changes nothing.
-    if (missing) {
-      m_cellCommit = kNoCommit;
-    } else if (m_cellCommit == kAcknowledged && !written) {
-      b.m_eepromState.compare_exchange_strong(state, kWriteDone);
-      m_cellCommit = kNoCommit;
-    } else {
-      m_cellCommit = kCommitting;
-    }
+    int edits = 0, in = 0;
+    WritePageEdits(&edits, &in);
   }
 }
 
 void CParamDevice::CommitPasses() {
   OutdoorBlock& b = m_block;
+  // Page 8 waits for a commit once every cell it edited is in the unit; a store it gave up (it reads the
+  // cells again) waits for none.
+  auto pageWaits = [&] {
+    if (b.m_eepromState.load() != kWriteRequested) return false;
+    for (int i = 0; i < kSummedCells; ++i) {
+      if (PageEdit(i) && b.m_paramBlock[i] != b.m_paramEdit[i]) return false;
+    }
+    return true;
+  };
   for (int pass = 0; pass < kCommitPasses; ++pass) {
     // The engine's pass is claimed for each commit sent, so that it is not withdrawn while the unit
     // answers; page 8's commit is this driver's own. One commit stores the cells of both, and each
     // learns the answer of the commits it asked for only.
     uint16_t wanted = kCommitting;
     const bool forEngine = b.m_eepromHandshake.compare_exchange_strong(wanted, kOnTheWire);
-    if (!forEngine && m_cellCommit != kCommitting) return;
+    const bool forPage = pageWaits();
+    if (!forEngine && !forPage) return;
     if (pass == kCommitPasses - 1) ReadParamBlock();
     const bool stored = CommitOnce();
     if (forEngine) b.m_eepromHandshake = stored ? kAcknowledged : kCommitting;
     if (stored) {
-      if (m_cellCommit == kCommitting) m_cellCommit = kAcknowledged;
+      uint16_t state = kWriteRequested;
+      if (forPage) b.m_eepromState.compare_exchange_strong(state, kWriteDone);
       return;
     }
   }
@@ -332,32 +333,75 @@ void CParamDevice::CommitPasses() {
 
 bool CParamDevice::CommitOnce() {
   OutdoorBlock& b = m_block;
-  bool send = !Demo();
-  const bool again = m_cellsInDoubt;
-  // Every commit stores page 8's cells while its store is under way; only page 8's own waits for them.
-  const bool pageIn = m_storeCells.none() || WriteStoreCells(again);
-  bool in = pageIn || m_cellCommit != kCommitting;
+  const bool send = !Demo();
+  if (b.m_eepromState.load() == kWriteRequested) {
+    int edits = 0, in = 0;
+    WritePageEdits(&edits, &in);
+    if (in > 0 && in < edits) return false;
+  }
   BYTE low[kSummedCells];
   for (int i = 0; i < kSummedCells; ++i) low[i] = static_cast<BYTE>(b.m_paramBlock[i] & 0xFF);
-  uint16_t crc = ModbusCrc16(low, kSummedCells);
-  in = WriteCell(kCrcLowCell, crc & 0xFF, again) && in;
-  in = WriteCell(kCrcHighCell, crc >> 8, again) && in;
+  const uint16_t crc = ModbusCrc16(low, kSummedCells);
+  bool in = WriteCell(kCrcLowCell, crc & 0xFF);
+  in = WriteCell(kCrcHighCell, crc >> 8) && in;
   // A unit may store what it holds whatever its checksum cells say: no trigger before every cell is in.
   if (!in) return false;
-  if (pageIn) m_cellsInDoubt = false;
-  WriteRegIfChanged(Wire(kModeWord), kCommitMode, b.m_raw4000[0], send);
-  WriteRegIfChanged(Wire(kModeWord + 2), kCommitKey, b.m_raw4000[2], send);
-  WriteRegIfChanged(Wire(kModeWord + 3), kCommitArg, b.m_raw4000[3], send);
-  if (b.m_raw4000[0] != kCommitMode || b.m_raw4000[2] != kCommitKey || b.m_raw4000[3] != kCommitArg) return false;
+  const struct {
+    Word word;
+    WORD value;
+  } keys[] = {{k4000, kCommitMode}, {k4002, kCommitKey}, {k4003, kCommitArg}};
+  for (const auto& k : keys) {
+    if (!m_words[k.word].Holds(k.value)) WriteWord(m_words[k.word], k.value, send, m_tickCount);
+  }
+  for (const auto& k : keys) {
+    if (!m_words[k.word].Holds(k.value)) return false;
+  }
   // The trigger is an act, not a state: sent on every commit, and an answered one only counts. Only a
   // fresh read of 4004 counts too: an old acknowledgement must not end this commit. Block 4000 is read
   // without taking the engine's wanted word from it: the next write-back puts the 5 back to the engine's
   // word, the unit leaves the commit mode, and the test cells are not written over what was committed.
-  const bool stored = (!send || WriteReg(Wire(kModeWord + 1), kCommitTrigger, kWriteWait, 0) == 1) &&
-                      ReadBlock4000(false) && b.m_raw4000[4] == kStored;
-  // Refused: the unit may have restarted meanwhile, with its stored cells back: they all go again.
-  if (!stored) m_cellsInDoubt = true;
+  const bool triggered = !send || WriteReg(Wire(kModeWord + 1), kCommitTrigger, kWriteWait, 0) == 1;
+  const bool acknowledged = ReadBlock4000(false) && b.m_raw4000[4] == kStored;
+  // The unit may have restarted anywhere between the cells and the trigger, its working cells back to
+  // its stored ones, and one that takes no notice of its checksum cells then stores those: only the cells
+  // read back as written prove what it stored. Read after a refusal too, so the next commit sends what
+  // the unit lost.
+  const bool confirmed = ConfirmCells();
+  const bool stored = triggered && acknowledged && confirmed;
+  if (stored) m_unconfirmed.reset();
   return stored;
+}
+
+bool CParamDevice::ConfirmCells() {
+  if (Demo()) return true;
+  OutdoorBlock& b = m_block;
+  const int kMaxGap = 8;
+  const int kMaxRun = 100;
+  bool all = true;
+  int i = 0;
+  while (i < kCells.count) {
+    if (!m_unconfirmed[static_cast<size_t>(i)]) {
+      ++i;
+      continue;
+    }
+    // One request over the cells near each other.
+    int last = i;
+    for (int j = i + 1; j < kCells.count && j - i < kMaxRun && j - last <= kMaxGap; ++j) {
+      if (m_unconfirmed[static_cast<size_t>(j)]) last = j;
+    }
+    const int count = last - i + 1;
+    uint16_t held[kMaxRun];
+    if (ReadHoldingRegs(Wire(kCells.first + i), count, held, kReadWait, kReadWait) < count) {
+      all = false;
+    } else {
+      for (int k = 0; k < count; ++k) {
+        if (m_unconfirmed[static_cast<size_t>(i + k)] && held[k] != b.m_paramBlock[i + k]) all = false;
+        b.m_paramBlock[i + k] = held[k];
+      }
+    }
+    i = last + 1;
+  }
+  return all;
 }
 
 void CParamDevice::ServePreset() {

@@ -1,5 +1,7 @@
 #include "CUnitDevice.h"
 
+#include <algorithm>
+
 #include "DemoMode.h"
 #include "ModbusBytes.h"
 
@@ -26,13 +28,20 @@ const uint16_t kDemoConfig[5] = {0, 4, 1, 80, 100};
 
 }  // namespace
 
-CUnitDevice::CUnitDevice(CSerialPort* port, int slaveAddress) : CModbusDevice(kType, port, slaveAddress) {}
+CUnitDevice::CUnitDevice(CSerialPort* port, int slaveAddress) : CModbusDevice(kType, port, slaveAddress) {
+  m_words[0].reg = kOperatingWord.first;
+  m_words[0].unit = &m_block.m_raw1000;
+  for (int i = 0; i < 15; ++i) {
+    m_words[1 + i].reg = static_cast<WORD>(kOutputs.first + i);
+    m_words[1 + i].unit = &m_block.m_raw1100[i];
+  }
+}
 
 void CUnitDevice::Poll() {
   if (!m_block.m_ready) {
     StartUp();
     m_block.m_linkState = 0;
-    if (m_block.m_ready) WriteBack();
+    if (m_block.m_ready) WriteBack(true);
     return;
   }
   RegularPoll();
@@ -47,8 +56,10 @@ void CUnitDevice::StartUp() {
     for (int i = 0; i < 5; ++i) b.m_val1900[i] = kDemoConfig[i];
   } else {
     if (ReadHoldingRegs(Wire(kOperatingWord.first), kOperatingWord.count, &b.m_raw1000, kReadWait, kReadWait) < 1) return;
+    m_words[0].Read();
     b.m_set1000 = b.m_raw1000;
-    if (ReadHoldingRegs(Wire(kOutputs.first), kOutputs.count, b.m_raw1100, kReadWait, kReadWait) < 1) return;
+    if (!ReadOutputs()) return;
+    std::copy(b.m_raw1100, b.m_raw1100 + kOutputs.count, b.m_startup1100);
     const uint16_t* r = b.m_raw1100;
     b.m_set1100 = r[0];
     b.m_set1101 = r[1];
@@ -84,8 +95,9 @@ void CUnitDevice::ForgetOutputsFromBefore(const uint16_t* initial, bool taken) {
   // did not answer leaves the shadows as read, and the write-back sends the same values one by one.
   IndoorBlock& b = m_block;
   const int first = kInitialWrite.first - kOutputs.first;
-  if (taken) {
-    for (int i = 0; i < kInitialWrite.count; ++i) b.m_raw1100[first + i] = initial[i];
+  for (int i = 0; i < kInitialWrite.count; ++i) {
+    if (taken) b.m_raw1100[first + i] = initial[i];
+    if (first + i < 15) m_words[1 + first + i].unknown = !taken;
   }
   auto at = [&](int reg) { return initial[reg - kInitialWrite.first]; };
   b.m_set1101 = at(1101);
@@ -113,10 +125,8 @@ void CUnitDevice::RegularPoll() {
     b.m_linkState = 3;
     return;
   }
-  if (ReadHoldingRegs(Wire(kSensors.first), kSensors.count, b.m_raw1200, kReadWait, kReadWait) < 1) {
-    b.m_linkState = 0;
-    m_gate.Lost(b.m_fresh);
-  } else {
+  const bool read = ReadHoldingRegs(Wire(kSensors.first), kSensors.count, b.m_raw1200, kReadWait, kReadWait) >= 1;
+  if (read) {
     Convert();
     if (ReadHoldingRegs(Wire(kReadBack.first), kReadBack.count, b.m_raw1300, kReadWait, kReadWait) >= 1) {
       b.m_value1 = BusTenths(b.m_raw1300[4]);
@@ -126,17 +136,14 @@ void CUnitDevice::RegularPoll() {
     } else {
       b.m_linkState = 1;
     }
-    // Back after a gap the board may have restarted: the shadows are taken from it again.
-    const bool returning = m_gate.Fresh(b.m_fresh);
-    if (m_tickCount % kReReadEvery == 0 || returning) {
-      ReadHoldingRegs(Wire(kOutputs.first), kOutputs.count, b.m_raw1100, kReadWait, kReadWait);
-    }
-  }
-  if (m_gate.Open(b.m_fresh)) {
-    WriteBack();
+    CountReply(b.m_fresh);
+    // Back after a poll that read nothing the board may have restarted: what it holds is read again.
+    if (m_tickCount % kReReadEvery == 0 || m_missed) ReadOutputs();
   } else {
-    WriteStops();
+    b.m_linkState = 0;
   }
+  m_missed = !read;
+  WriteBack(read);
 }
 
 void CUnitDevice::Convert() {
@@ -163,32 +170,27 @@ void CUnitDevice::Convert() {
   b.m_faultBits1227 = faults2;
 }
 
-void CUnitDevice::WriteStops() {
-  if (DemoMode) return;
-  IndoorBlock& b = m_block;
-  const struct {
-    int reg;
-    uint16_t wanted;
-  } heaters[] = {{1109, b.m_set1109}, {1110, b.m_set1110}, {1111, b.m_set1111}};
-  for (const auto& h : heaters) {
-    if (h.wanted == 0) WriteRegIfChanged(Wire(static_cast<WORD>(h.reg)), 0, b.m_raw1100[h.reg - kOutputs.first]);
-  }
+bool CUnitDevice::ReadOutputs() {
+  if (ReadHoldingRegs(Wire(kOutputs.first), kOutputs.count, m_block.m_raw1100, kReadWait, kReadWait) < 1) return false;
+  for (int i = 1; i < 16; ++i) m_words[i].Read();
+  return true;
 }
 
-void CUnitDevice::WriteBack() {
+void CUnitDevice::WriteBack(bool read) {
   if (DemoMode) return;
   IndoorBlock& b = m_block;
-  uint16_t* shadow = b.m_raw1100;
-  // 1000 and 1100 are what the unit held before this start, until the engine sets them: a unit that drops
-  // them by itself (a restart) is not given them back. The other outputs are the initial write's.
-  const bool engines = m_gate.EngineSpoke(b.m_fresh);
-  if (engines) WriteRegIfChanged(Wire(1000), b.m_set1000, b.m_raw1000);
-  const uint16_t wanted[15] = {
-      b.m_set1100, b.m_set1101, b.m_set1102, b.m_set1103, BusTenthsRaw(b.m_set1104),
+  const uint16_t wanted[16] = {
+      b.m_set1000, b.m_set1100, b.m_set1101, b.m_set1102, b.m_set1103, BusTenthsRaw(b.m_set1104),
       b.m_set1105, b.m_set1106, BusTenthsRaw(b.m_set1107), BusTenthsRaw(b.m_set1108), b.m_set1109,
       b.m_set1110, b.m_set1111, b.m_set1112, b.m_set1113, b.m_set1114,
   };
-  for (int i = engines ? 0 : 1; i < 15; ++i) {
-    WriteRegIfChanged(Wire(static_cast<WORD>(kOutputs.first + i)), wanted[i], shadow[i]);
+  WordWrite writes[16];
+  for (int i = 0; i < 16; ++i) {
+    const WORD reg = m_words[i].reg;
+    // A heater off is a stop; the pump is not: off ahead of the compressor's stop it could stop the water
+    // under a compressor still running.
+    const bool heater = reg >= 1109 && reg <= 1111;
+    writes[i] = WordWrite{&m_words[i], wanted[i], heater && wanted[i] == 0};
   }
+  WriteWords(writes, 16, WritePass{read, OutputsCurrent(b.m_fresh), true, m_tickCount});
 }

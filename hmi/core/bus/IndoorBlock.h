@@ -55,5 +55,8 @@ struct IndoorBlock {
   uint16_t m_val1800;
   uint16_t m_val1801;
   uint16_t m_val1900[5];      // 1900-1904
-  FreshReplies m_fresh;       // after a poll that read nothing, no write until outputs of a fresh reply
+  FreshReplies m_fresh;       // the engine's outputs: on which reading they were decided
+  // 1100-1119 as read at start-up, before the initial write: the outputs the unit held from before this
+  // start (pump, valve coils), by which the engine takes over a run the units kept going.
+  uint16_t m_startup1100[20];
 };

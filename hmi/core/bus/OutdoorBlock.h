@@ -21,6 +21,7 @@ struct OutdoorBlock {
   std::atomic<uint16_t> m_eepromHandshake;  // the engine's commit: 0 idle, 1 wanted, 2 acknowledged, 3 on the wire
   std::atomic<uint16_t> m_presetRequest;  // 0 none, 1 requested (engine), 2 done
   uint16_t m_paramEdit[512];    // working copy of the cells (page 8)
+  uint16_t m_paramLoaded[512];  // the cells as page 8 loaded them: what differs in its copy is the person's
   std::atomic<uint16_t> m_eepromState;    // 0 idle, 1 read requested, 2 read done, 3 write requested, 4 written
   std::atomic<uint16_t> m_pollPaused;     // non-zero: the poll sends nothing and reports the link good
   uint16_t m_set4000;           // wanted register 4000
@@ -68,5 +69,5 @@ struct OutdoorBlock {
   uint16_t m_word2126;
   uint16_t m_word2127;
   uint16_t m_word2128;
-  FreshReplies m_fresh;         // after a poll that read nothing, no write until outputs of a fresh reply
+  FreshReplies m_fresh;         // the engine's outputs: on which reading they were decided
 };

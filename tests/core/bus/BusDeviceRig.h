@@ -36,13 +36,20 @@ struct UnitRig {
     device->SetTickCount(address);
     port.AddDevice(device);
   }
-  void Pass() { port.OnTick(); }
-  // The engine's hand-over of outputs computed from the replies so far: until the first, the driver
-  // writes back none of the command words it read from the unit at start-up.
+  // One pass of the port; with engine set, the engine's second before it has handed its outputs over.
+  void Pass() {
+    if (engine && RepliesSoFar(block.m_fresh) > 0) EngineHandsOver();
+    port.OnTick();
+  }
+  // The engine's hand-over of outputs decided on the replies so far: until the first, the driver writes
+  // only stops.
   void EngineHandsOver() {
     TookReply(block.m_fresh, RepliesSoFar(block.m_fresh));
     OutputsWritten(block.m_fresh);
   }
+  // The engine hands its outputs over before every pass once the unit has answered a poll, as its second
+  // does between two polls.
+  bool engine = false;
   std::vector<Request> Take() {
     std::vector<Request> r = unit.Requests();
     unit.ClearRequests();

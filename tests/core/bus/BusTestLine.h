@@ -158,4 +158,14 @@ inline std::vector<uint8_t> WithCrc(std::vector<uint8_t> frame) {
   return frame;
 }
 
+// A master's requests as frames: function 3 over count registers from a wire address, function 6 of one.
+inline std::vector<uint8_t> ReadFrame(uint8_t address, uint16_t wire, uint16_t count) {
+  return WithCrc({address, 0x03, static_cast<uint8_t>(wire >> 8), static_cast<uint8_t>(wire),
+                  static_cast<uint8_t>(count >> 8), static_cast<uint8_t>(count)});
+}
+inline std::vector<uint8_t> WriteFrame(uint8_t address, uint16_t wire, uint16_t value) {
+  return WithCrc({address, 0x06, static_cast<uint8_t>(wire >> 8), static_cast<uint8_t>(wire),
+                  static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)});
+}
+
 }  // namespace bustest

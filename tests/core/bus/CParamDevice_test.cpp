@@ -38,9 +38,12 @@ std::vector<std::pair<int, int>> Written(const std::vector<Request>& writes) {
   return out;
 }
 
+// Reads of the whole cell block (its six requests).
 int CellReads(const std::vector<Request>& requests) {
   int n = 0;
-  for (const Request& r : requests) n += r.function == 3 && r.address >= 2999 && r.address < 3511;
+  for (const Request& r : requests) {
+    n += r.function == 3 && r.address >= 2999 && r.address < 3511 && (r.count == 100 || (r.address == 3499 && r.count == 12));
+  }
   return n;
 }
 
@@ -113,7 +116,7 @@ TEST(CParamDevice, RunningValues_AreConverted) {
 TEST(CParamDevice, Temperatures_AreWrittenOnlyOnEveryFifthPoll) {
   OutdoorRig rig;
   rig.Pass();  // start-up at tick 2
-  rig.EngineHandsOver();
+  rig.engine = true;
   rig.block.m_set2006 = 35.5f;
   rig.block.m_set2012 = -99.0f;  // a failed coil sensor saturates to 0 instead of wrapping
   rig.block.m_set2001 = 7;
@@ -137,96 +140,54 @@ TEST(CParamDevice, Temperatures_AreWrittenOnlyOnEveryFifthPoll) {
   EXPECT_TRUE(rig.Writes().empty());
 }
 
-// One poll lost between two replies holds nothing: the engine's gear goes out on the lost poll and, the
-// command block read again, on the next one. Back after a gap of two polls or more (the board restarted:
-// gear and mode word 0), the poll re-reads the command and commit blocks and writes nothing until the
-// engine's outputs come from the fresh reply.
-TEST(CParamDevice, AfterAGapInTheReplies_WritesWaitForOutputsOfAFreshReply) {
-  OutdoorRig rig;
-  OutdoorBlock& b = rig.block;
-  auto engineSecond = [&](uint16_t gear) {
-    TookReply(b.m_fresh, RepliesSoFar(b.m_fresh));
-    b.m_set2000 = gear;
-    b.m_set4000 = 2;
-    OutputsWritten(b.m_fresh);
-  };
-  using Writes = std::vector<std::pair<int, int>>;
-  rig.Pass();  // start-up at tick 2
-  engineSecond(8);
-  rig.Take();
-  rig.Pass();  // tick 3
-  ASSERT_EQ(Written(rig.Writes()), (Writes{{4000, 2}, {2000, 8}}));
-  rig.Pass();
-
-  engineSecond(6);
-  rig.bus.sim.DropOutdoor(true);
-  const int sent = rig.device->Stats().writeRequests;
-  rig.Pass();  // tick 5: lost, its write not heard
-  ASSERT_EQ(b.m_linkState, 0);
-  EXPECT_EQ(rig.device->Stats().writeRequests, sent + 1) << "the write-back ran";
-  rig.bus.sim.DropOutdoor(false);
-  rig.Pass();  // tick 6
-  EXPECT_EQ(Written(rig.Writes()), (Writes{{2000, 6}})) << "sent again on the board's 2000 read back";
-  EXPECT_EQ(rig.unit.Reg(2000), 6);
-
-  rig.bus.sim.DropOutdoor(true);
-  rig.Pass();
-  rig.Pass();  // tick 8: the second poll in a row that read nothing
-  ASSERT_EQ(b.m_linkState, 0);
-  engineSecond(8);  // from the values before the gap
-  rig.unit.SetReg(2000, 0);
-  rig.unit.SetReg(4000, 0);
-  rig.bus.sim.DropOutdoor(false);
-  rig.Take();
-  rig.Pass();  // tick 9
-  EXPECT_EQ(b.m_linkState, 1);
-  std::vector<Request> r = rig.Take();
-  ASSERT_EQ(r.size(), 3u) << "no write";
-  EXPECT_TRUE(Same(r[1], 3, 3999, 5));
-  EXPECT_TRUE(Same(r[2], 3, 1999, 20)) << "read again on the return, not only on every fifth poll";
-  EXPECT_EQ(b.m_raw2000[0], 0);
-  rig.Pass();  // tick 10
-  EXPECT_TRUE(rig.Writes().empty());
-
-  engineSecond(0);  // the engine on the fresh reply: the compressor waits out its restart interval
-  rig.Pass();
-  EXPECT_EQ(Written(rig.Writes()), (Writes{{4000, 2}}));
-  EXPECT_EQ(rig.unit.Reg(2000), 0) << "the old gear 8 never went out";
-}
-
-// A stop is no output that waits for a fresh reply: back after a gap, the board still running at gear 8, a
-// wanted gear of 0 goes out on the returning poll, while the mode word and any other gear wait.
-TEST(CParamDevice, AfterAGapInTheReplies_AStopGoesOutAtOnce) {
+// Back after an outage in which the engine lost the unit (its link fault withdrew its outputs), the board
+// restarted (gear and mode word 0): the returning poll reads the command and commit blocks again, not only
+// on every fifth poll, and writes nothing of what the block wanted before until the engine has decided on
+// the fresh reading; a gear of 0, a stop, goes at once.
+TEST(CParamDevice, AfterAnOutage_NothingButAStopBeforeTheEnginesDecisionOnTheReturn) {
   OutdoorRig rig;
   OutdoorBlock& b = rig.block;
   using Writes = std::vector<std::pair<int, int>>;
+  rig.engine = true;
   rig.Pass();  // start-up at tick 2
-  TookReply(b.m_fresh, RepliesSoFar(b.m_fresh));
   b.m_set2000 = 8;
   b.m_set4000 = 2;
-  OutputsWritten(b.m_fresh);
   rig.Pass();
   ASSERT_EQ(rig.unit.Reg(2000), 8);
 
   struct Case {
     uint16_t gear;
+    uint16_t mode;
+    bool restarted;
     Writes sent;
   };
-  for (const Case& c : {Case{5, {}}, Case{0, {{2000, 0}}}}) {
+  for (const Case& c : {Case{5, 1, true, {}}, Case{0, 2, false, {{2000, 0}}}}) {
     SCOPED_TRACE(c.gear);
+    rig.engine = false;
     rig.bus.sim.DropOutdoor(true);
     rig.Pass();
-    rig.Pass();  // the second poll in a row that read nothing: a gap
+    rig.Pass();
+    OutputsWithdrawn(b.m_fresh);  // the engine's link fault
     b.m_set2000 = c.gear;  // what the engine handed over while the link was down
-    b.m_set4000 = 1;
+    b.m_set4000 = c.mode;
+    if (c.restarted) rig.unit.Restart();
+    const uint16_t mode = rig.unit.Reg(4000);
     rig.bus.sim.DropOutdoor(false);
     rig.Take();
     rig.Pass();
     EXPECT_EQ(b.m_linkState, 1);
-    EXPECT_EQ(Written(rig.Writes()), c.sent);
-    EXPECT_EQ(rig.unit.Reg(4000), 2);
+    std::vector<Request> r = rig.Take();
+    ASSERT_GE(r.size(), 3u);
+    EXPECT_TRUE(Same(r[1], 3, 3999, 5));
+    EXPECT_TRUE(Same(r[2], 3, 1999, 20)) << "read again on the return";
+    std::vector<Request> writes(r.begin() + 3, r.end());
+    EXPECT_EQ(Written(writes), c.sent);
+    EXPECT_EQ(rig.unit.Reg(4000), mode);
+    rig.engine = true;
+    rig.Pass();
+    EXPECT_EQ(rig.unit.Reg(4000), c.mode) << "the engine's decision on the fresh reading";
+    EXPECT_EQ(rig.unit.Reg(2000), c.gear);
   }
-  EXPECT_EQ(rig.unit.Reg(2000), 0);
 }
 
 // A command write the unit never heard goes again on the next poll, not only after the re-read of
@@ -235,11 +196,10 @@ TEST(CParamDevice, CommandWriteNotHeard_GoesAgainOnTheNextPoll) {
   OutdoorRig rig;
   OutdoorBlock& b = rig.block;
   rig.Pass();  // start-up at tick 2
-  TookReply(b.m_fresh, RepliesSoFar(b.m_fresh));
+  rig.engine = true;
   b.m_set4000 = 2;
   b.m_set2000 = 8;
   b.m_set2001 = 1;
-  OutputsWritten(b.m_fresh);
   rig.bus.sim.Command("miss outdoor 2 writes");  // the second write, 2000's, goes unheard
   rig.Take();
   rig.Pass();  // tick 3
@@ -271,7 +231,7 @@ TEST(CParamDevice, CellLoad_CopiesTheCellsOnceTheyAllArrived) {
 TEST(CParamDevice, CellCommit_WritesTheEditTheChecksumAndTheCommitThenReachesState4) {
   OutdoorRig rig;
   rig.CellsLoaded();
-  rig.EngineHandsOver();
+  rig.engine = true;
   rig.block.m_paramEdit[42] = 99;
   rig.block.m_eepromState = 3;
   // The CRC the unit will check: CRC-16 over the low bytes of 3000-3509 with the edit (the simulator's
@@ -288,13 +248,12 @@ TEST(CParamDevice, CellCommit_WritesTheEditTheChecksumAndTheCommitThenReachesSta
   expected.insert(expected.end(), {{4000, 5}, {4002, 1586}, {4003, 3}, {4001, 258}});
   EXPECT_EQ(Written(rig.Writes()), expected);
   EXPECT_EQ(rig.block.m_eepromHandshake, 0) << "page 8's commit is the driver's own, not the engine's";
-  EXPECT_EQ(rig.block.m_eepromState, 3);
   EXPECT_EQ(rig.unit.Commits(), 1);
   EXPECT_EQ(rig.unit.StoredCell(3042), 99);
+  EXPECT_EQ(rig.block.m_eepromState, 4) << "acknowledged, and the cell read back as written";
   EXPECT_EQ(rig.unit.Reg(4000), 5);
   EXPECT_EQ(rig.block.m_set4000, 0) << "the commit's read-back leaves the engine's word alone";
   rig.Pass();
-  EXPECT_EQ(rig.block.m_eepromState, 4);
   EXPECT_EQ(rig.block.m_eepromHandshake, 0);
   EXPECT_EQ(Written(rig.Writes()), (std::vector<std::pair<int, int>>{{4000, 0}})) << "the engine's word again";
 }
@@ -342,17 +301,9 @@ TEST(CParamDevice, CommitNotAcknowledged_IsRepeatedThreeTimesAPollUntilItIs) {
   rig.Pass();
   EXPECT_EQ(rig.unit.CommitTriggers(), 4);
   EXPECT_EQ(rig.unit.Commits(), 1);
-  EXPECT_EQ(rig.block.m_eepromState, 3);
-  rig.Pass();
   EXPECT_EQ(rig.block.m_eepromState, 4);
+  rig.Pass();
   EXPECT_EQ(rig.unit.CommitTriggers(), 4);
-}
-
-// The unit restarts: its working cells, checksum included, are its stored ones again, and its commit
-// registers read 0.
-void Restart(unitsim::OutdoorBoard& unit) {
-  for (int cell = 3000; cell <= 3511; ++cell) unit.SetReg(cell, unit.StoredCell(cell));
-  for (int reg = 4000; reg <= 4004; ++reg) unit.SetReg(reg, 0);
 }
 
 // The unit's stored checksum (3510 low byte, 3511 high byte) is the CRC of its stored cells 3000-3509.
@@ -425,14 +376,9 @@ TEST(CParamDevice, UnitRestartBetweenTheCellsAndTheCommit_CellsGoAgain) {
       rig.Pass();
       rig.Pass();
     }
-    Restart(rig.unit);
+    rig.unit.Restart();
     rig.bus.sim.DropOutdoor(false);
-    for (int poll = 0; poll < 6 && rig.block.m_eepromState != 4; ++poll) {
-      rig.Pass();
-      // The engine's second on the reply: writes may go out again after the gap.
-      TookReply(rig.block.m_fresh, RepliesSoFar(rig.block.m_fresh));
-      OutputsWritten(rig.block.m_fresh);
-    }
+    for (int poll = 0; poll < 6 && rig.block.m_eepromState != 4; ++poll) rig.Pass();
     EXPECT_EQ(rig.block.m_eepromState, 4);
     EXPECT_EQ(rig.unit.StoredCell(3042), was42 + 1);
     EXPECT_EQ(rig.unit.StoredCell(3043), was43 + 1);
@@ -450,7 +396,7 @@ TEST(CParamDevice, TestCellStoredByPageEight_OneCommitAndTheTestWritesLeaveIt) {
     OutdoorRig rig;
     if (!wordBackTaken) rig.unit.SetReg(4000, 5);
     rig.CellsLoaded();
-    rig.EngineHandsOver();
+    rig.engine = true;
     rig.block.m_set4000 = 0;  // the engine's word
     if (!wordBackTaken) rig.unit.SetException(3999, 1, 4, 6);  // writes of 4000 fail
     const uint16_t was = rig.unit.StoredCell(3307);
@@ -485,10 +431,8 @@ TEST(CParamDevice, PageEightsCommit_DoesNotTakeTheEnginesAcknowledgement) {
   rig.block.m_paramEdit[42] = 99;
   rig.block.m_eepromState = 3;
   rig.Pass();
-  EXPECT_EQ(rig.block.m_eepromState, 3);
   EXPECT_EQ(rig.unit.Commits(), commits + 1) << "a commit of page 8's own";
   EXPECT_EQ(rig.unit.StoredCell(3042), 99);
-  rig.Pass();
   EXPECT_EQ(rig.block.m_eepromState, 4);
   EXPECT_EQ(rig.block.m_eepromHandshake, 2) << "still the engine's to take";
 }
@@ -497,7 +441,7 @@ TEST(CParamDevice, TestCells_AreWrittenWhileRegister4000ReadsFive) {
   OutdoorRig rig;
   rig.unit.SetReg(4000, 5);
   rig.Pass();
-  rig.EngineHandsOver();
+  rig.engine = true;
   EXPECT_EQ(rig.block.m_set4000, 5);
   rig.block.m_testSet[10] = 123;  // cell 3307
   rig.block.m_testSet[0] = 7;     // cell 3013

@@ -1,5 +1,6 @@
 // The indoor unit's driver against the unit simulator, served inside the port's sleeps on the virtual clock:
-// the start-up sequence, the conversions, write-if-changed, the periodic re-read, link loss and demo mode.
+// the start-up sequence, the conversions, the command-word writes, the periodic re-read, link loss and demo
+// mode.
 // Register N travels as wire address N - 1 (1000 -> 999, 1100 -> 1099, ...).
 #include "CUnitDevice.h"
 
@@ -118,6 +119,8 @@ TEST(CUnitDevice, Conversions_TemperaturesTenthsInputsAndFailedSensors) {
 
 TEST(CUnitDevice, Block1300Fails_LinkOneAndTheValuesOf1222To1224Stay) {
   IndoorRig rig;
+  rig.engine = true;
+  rig.Pass();
   rig.Pass();
   rig.block.m_set1104 = 45.7f;
   rig.block.m_set1107 = 30.0f;
@@ -145,7 +148,7 @@ TEST(CUnitDevice, WriteBack_SendsOnlyTheOutputsThatChanged) {
   rig.Take();
   rig.Pass();
   EXPECT_TRUE(rig.Writes().empty());
-  rig.EngineHandsOver();
+  rig.engine = true;
   rig.block.m_set1104 = 45.7f;
   rig.block.m_set1101 = 1;
   rig.block.m_set1000 = 2;
@@ -172,8 +175,8 @@ TEST(CUnitDevice, WriteBack_SendsOnlyTheOutputsThatChanged) {
 }
 
 // Heaters, valve and drives left on by the program that ran before: the initial write switches them off and
-// no re-read brings them back as wanted values; where the unit did not answer the initial write, the
-// write-back sends the same values one by one.
+// no re-read brings them back as wanted values. Where the unit did not take the initial write, the heaters
+// go off as stops at once, and the rest follow once the engine has decided its outputs.
 TEST(CUnitDevice, OutputsFromBeforeTheStart_NeverWrittenBack) {
   for (bool initialWriteLost : {false, true}) {
     SCOPED_TRACE(initialWriteLost ? "initial write lost" : "initial write answered");
@@ -182,10 +185,13 @@ TEST(CUnitDevice, OutputsFromBeforeTheStart_NeverWrittenBack) {
     rig.unit.SetReg(1113, 1);
     rig.unit.SetReg(1107, 450);
     if (initialWriteLost) rig.unit.SetException(1100, 19, 4, 16);  // refused: the unit keeps its outputs
-    for (int tick = 11; tick <= 21; ++tick) {
-      rig.Pass();
-      rig.unit.ClearFaults();
-    }
+    rig.Pass();
+    rig.unit.ClearFaults();
+    rig.Pass();
+    EXPECT_EQ(rig.unit.Reg(1109), 0) << "a heater off goes before the engine has decided";
+    EXPECT_EQ(rig.unit.Reg(1113), initialWriteLost ? 1 : 0);
+    rig.engine = true;
+    for (int tick = 13; tick <= 21; ++tick) rig.Pass();
     EXPECT_EQ(rig.unit.Reg(1109), 0);
     EXPECT_EQ(rig.unit.Reg(1113), 0);
     EXPECT_EQ(rig.unit.Reg(1107), 0);
@@ -197,76 +203,85 @@ TEST(CUnitDevice, OutputsFromBeforeTheStart_NeverWrittenBack) {
   }
 }
 
-// A write the unit answered with a refusal goes again only after a re-read shows the unit's value; one the
-// line lost (below) goes again on the next poll.
+// A write the unit answered with a refusal, whatever the exception (3, illegal data value; 4, the unit
+// failing), goes again only after a re-read shows the unit's value; one the line lost goes again on the
+// next poll that reads the unit.
 TEST(CUnitDevice, ReRead_OnEveryFifthTickRepeatsAWriteTheUnitRefused) {
-  IndoorRig rig;
-  rig.Pass();  // start-up at tick 11
-  rig.Take();
-  rig.unit.SetException(1101, 1, 3, 6);  // register 1102 refuses writes (illegal data value)
-  rig.block.m_set1102 = 1;
-  std::vector<std::vector<Request>> passes;
-  for (int tick = 12; tick <= 20; ++tick) {
+  for (uint8_t code : {3, 4}) {
+    SCOPED_TRACE(code);
+    IndoorRig rig;
+    rig.engine = true;
+    rig.Pass();  // start-up at tick 11
     rig.Pass();
-    passes.push_back(rig.Take());
-  }
-  auto reReads = [&](size_t i) {
-    for (const Request& r : passes[i]) {
-      if (Same(r, 3, 1099, 20)) return true;
+    rig.Take();
+    rig.unit.SetException(1101, 1, code, 6);  // register 1102 refuses writes
+    rig.block.m_set1102 = 1;
+    std::vector<std::vector<Request>> passes;
+    for (int tick = 13; tick <= 21; ++tick) {
+      rig.Pass();
+      passes.push_back(rig.Take());
     }
-    return false;
-  };
-  auto writes1102 = [&](size_t i) {
-    int n = 0;
-    for (const Request& r : passes[i]) n += Same(r, 6, 1101, 1);
-    return n;
-  };
-  for (size_t i = 0; i < passes.size(); ++i) {
-    int tick = 12 + static_cast<int>(i);
-    SCOPED_TRACE(tick);
-    EXPECT_EQ(reReads(i), tick % 5 == 0);
-    // Written on the first pass; again right after each re-read brought the unit's 0 back.
-    EXPECT_EQ(writes1102(i), tick == 12 || tick % 5 == 0 ? 1 : 0);
+    auto reReads = [&](size_t i) {
+      for (const Request& r : passes[i]) {
+        if (Same(r, 3, 1099, 20)) return true;
+      }
+      return false;
+    };
+    auto writes1102 = [&](size_t i) {
+      int n = 0;
+      for (const Request& r : passes[i]) n += Same(r, 6, 1101, 1);
+      return n;
+    };
+    for (size_t i = 0; i < passes.size(); ++i) {
+      int tick = 13 + static_cast<int>(i);
+      SCOPED_TRACE(tick);
+      EXPECT_EQ(reReads(i), tick % 5 == 0);
+      // Written on the first pass; again right after each re-read brought the unit's 0 back.
+      EXPECT_EQ(writes1102(i), tick == 13 || tick % 5 == 0 ? 1 : 0);
+    }
+    EXPECT_EQ(rig.block.m_set1102, 1);  // the wanted value is never touched by the re-read
   }
-  EXPECT_EQ(rig.block.m_set1102, 1);  // the wanted value is never touched by the re-read
 }
 
-// A write the unit never answered (lost on the line, or the unit failing: an exception other than 2 and 3)
-// is not taken as done: the shadow keeps what the unit was last known to hold and the write goes again on
-// the next poll, not only after the next re-read of 1100-1119, which may be five polls off.
+// Writes the unit never answered are not taken as done: each goes again on the next poll that reads the
+// unit, whatever value is wanted then, until the unit answers it. One whose reply alone was lost (the
+// unit took it) goes again too when the engine wants the old value back: the unit may hold either.
 TEST(CUnitDevice, WriteNotAnswered_GoesAgainOnTheNextPoll) {
   struct Case {
     const char* name;
-    const char* line;   // simulator command, or nullptr
-    bool deviceFailure; // register 1104 answers writes with exception 4
+    const char* line;  // simulator command
+    float back;        // 1104 wanted after the lost write
+    int unitHeard;     // 1104 at the unit after the lost write
   };
-  for (const Case& c : {Case{"every other write lost", "miss indoor 2 writes", false},
-                        Case{"the unit answers exception 4", nullptr, true}}) {
+  for (const Case& c : {Case{"every other write lost", "miss indoor 2 writes", 45.0f, 0},
+                        Case{"the reply of every other write lost", "miss indoor 2 write-replies", 0.0f, 450}}) {
     SCOPED_TRACE(c.name);
     IndoorRig rig;
+    rig.engine = true;
     rig.Pass();  // start-up at tick 11; the next re-read is at tick 15
     rig.Pass();
     rig.Take();
-    if (c.line) rig.bus.sim.Command(c.line);
-    if (c.deviceFailure) rig.unit.SetException(1103, 1, 4, 6);  // register 1104
+    rig.bus.sim.Command(c.line);
     rig.block.m_set1101 = 1;
     rig.block.m_set1104 = 45.0f;
     rig.block.m_set1113 = 1;
-    rig.Pass();  // tick 13: 1104's write, the second, is lost on the line or failed at the unit
+    rig.Pass();  // tick 13: 1104's write, the second, is lost (or its reply is)
     std::vector<int> sent;
     for (const Request& w : rig.Writes()) sent.push_back(w.address + 1);
-    // What the unit heard: a write lost on the line never reached it.
-    EXPECT_EQ(sent, (c.line ? std::vector<int>{1101, 1113} : std::vector<int>{1101, 1104, 1113}));
+    EXPECT_EQ(sent, (c.unitHeard ? std::vector<int>{1101, 1104, 1113} : std::vector<int>{1101, 1113}));
     EXPECT_EQ(rig.unit.Reg(1101), 1);
-    EXPECT_EQ(rig.unit.Reg(1104), 0) << "the write did not take";
+    EXPECT_EQ(rig.unit.Reg(1104), c.unitHeard);
     EXPECT_EQ(rig.unit.Reg(1113), 1);
-    if (c.line) rig.bus.sim.Command("miss indoor 0");
-    if (c.deviceFailure) rig.unit.ClearFaults();
+    rig.bus.sim.Command("miss indoor 0");
+    rig.block.m_set1104 = c.back;
     rig.Pass();  // tick 14: no re-read
-    sent.clear();
-    for (const Request& w : rig.Writes()) sent.push_back(w.address + 1);
-    EXPECT_EQ(sent, std::vector<int>{1104}) << "only the write not answered, again";
-    EXPECT_EQ(rig.unit.Reg(1104), 450);
+    std::vector<std::pair<int, int>> again;
+    for (const Request& w : rig.Writes()) again.emplace_back(w.address + 1, w.values[0]);
+    EXPECT_EQ(again, (std::vector<std::pair<int, int>>{{1104, static_cast<int>(c.back * 10)}}))
+        << "only the write not answered, again";
+    EXPECT_EQ(rig.unit.Reg(1104), static_cast<int>(c.back * 10));
+    rig.Pass();
+    EXPECT_TRUE(rig.Writes().empty()) << "answered now";
   }
 }
 
@@ -298,99 +313,78 @@ TEST(CUnitDevice, LinkLoss_ReportsLinkZeroAndKeepsTheLastValues) {
   EXPECT_EQ(rig.block.m_linkState, 0);
 }
 
-// One poll lost between two replies holds nothing: the write-back of the lost poll and of the next one go
-// on, the next one on the outputs read again. After a gap of two polls or more the board may have
-// restarted, its outputs off: nothing the block wanted before is sent until the engine has answered a
-// fresh reply with its outputs, and the reply after the gap re-reads the outputs, so the shadows hold
-// what the board has.
-TEST(CUnitDevice, AfterAGapInTheReplies_WritesWaitForOutputsOfAFreshReply) {
+// What the engine wants goes on the poll that reads the unit while it was decided on the newest reading
+// before that poll, however many polls were lost since (a line that answers one poll in three); nothing
+// but a stop goes on a poll that read nothing; and an older decision (the engine has not yet seen a
+// reading the driver has), or one the engine withdrew (it lost the unit), holds everything but stops.
+TEST(CUnitDevice, EnginesOutputs_WrittenOnAPollThatReadsWhileDecidedOnTheNewestReading) {
   IndoorRig rig;
   IndoorBlock& b = rig.block;
-  auto engineSecond = [&](uint16_t heater) {  // the engine's inputs take the block, its outputs follow
-    TookReply(b.m_fresh, RepliesSoFar(b.m_fresh));
-    b.m_set1110 = heater;
-    OutputsWritten(b.m_fresh);
+  auto written = [&] {
+    std::vector<std::pair<int, int>> w;
+    for (const Request& q : rig.Writes()) w.emplace_back(q.address + 1, q.values[0]);
+    return w;
   };
-  // Writes to the heater's register 1110 (a re-read also brings back 1105, which the block wants at 0).
-  auto heaterWrites = [&] {
-    std::vector<int> values;
-    for (const Request& q : rig.Writes()) {
-      if (Same(q, 6, 1109, 1)) values.push_back(q.values[0]);
-    }
-    return values;
-  };
+  using Writes = std::vector<std::pair<int, int>>;
   rig.Pass();
+  rig.bus.sim.Command("miss indoor 2/3 replies");  // answered, then two heard whose replies are lost
   rig.Pass();
-  engineSecond(1);
   rig.Take();
-  rig.Pass();  // tick 13
-  ASSERT_EQ(heaterWrites(), std::vector<int>{1});
-  ASSERT_EQ(rig.unit.Reg(1110), 1);
+  rig.EngineHandsOver();
+  b.m_set1101 = 1;
+  b.m_set1110 = 1;
+  rig.Pass();
+  rig.Pass();  // two polls lost
+  EXPECT_EQ(written(), Writes{}) << "nothing on a poll that read nothing";
+  rig.Pass();
+  EXPECT_EQ(written(), (Writes{{1101, 1}, {1110, 1}})) << "the decision on the newest reading goes";
+  rig.bus.sim.Command("miss indoor 0");
 
-  engineSecond(0);
-  rig.bus.sim.DropIndoor(true);
-  const int sent = rig.device->Stats().writeRequests;
-  rig.Pass();  // tick 14: lost, its write not heard
-  ASSERT_EQ(b.m_linkState, 0);
-  EXPECT_EQ(rig.device->Stats().writeRequests, sent + 1) << "the write-back ran";
-  rig.bus.sim.DropIndoor(false);
-  rig.Pass();  // tick 15
-  EXPECT_EQ(heaterWrites(), std::vector<int>{0}) << "sent again on the board's 1110 read back";
-  EXPECT_EQ(rig.unit.Reg(1110), 0);
-  engineSecond(1);
+  b.m_set1101 = 0;
+  b.m_set1110 = 0;
+  rig.Pass();  // the engine's decision is a reading old now
+  EXPECT_EQ(written(), (Writes{{1110, 0}})) << "a heater off, a stop, goes; the rest waits";
+  b.m_set1111 = 1;
+  rig.EngineHandsOver();
   rig.Pass();
-  ASSERT_EQ(rig.unit.Reg(1110), 1);
+  EXPECT_EQ(written(), (Writes{{1101, 0}, {1111, 1}}));
 
-  rig.bus.sim.DropIndoor(true);
+  b.m_set1101 = 1;
+  b.m_set1110 = 1;
+  b.m_set1111 = 0;
+  OutputsWithdrawn(b.m_fresh);
   rig.Pass();
-  rig.Pass();  // tick 18: the second poll in a row that read nothing
-  ASSERT_EQ(b.m_linkState, 0);
-  engineSecond(1);  // outputs of the values from before the gap: they open nothing
-  rig.unit.SetReg(1110, 0);  // the board restarted meanwhile
-  rig.bus.sim.DropIndoor(false);
-  rig.Take();
-  rig.Pass();  // tick 19
-  EXPECT_EQ(b.m_linkState, 3);
-  std::vector<Request> r = rig.Take();
-  ASSERT_EQ(r.size(), 3u) << "no write";
-  EXPECT_TRUE(Same(r[2], 3, 1099, 20)) << "the outputs read again";
-  rig.Pass();  // tick 20: still no outputs of the fresh reply
-  EXPECT_TRUE(rig.Writes().empty());
-
-  engineSecond(0);  // the engine's first second on the fresh reply wants the heater off
+  EXPECT_EQ(written(), (Writes{{1111, 0}})) << "withdrawn: stops only";
+  rig.EngineHandsOver();
   rig.Pass();
-  EXPECT_TRUE(heaterWrites().empty()) << "the board has it off already";
-  engineSecond(1);
-  rig.Pass();
-  EXPECT_EQ(heaterWrites(), std::vector<int>{1});
+  EXPECT_EQ(written(), (Writes{{1101, 1}, {1110, 1}}));
 }
 
-// Back after a gap, the board's heaters still on: the heaters the block wants off go out on the returning
-// poll; a heater wanted on and the pump drive wait for the engine's outputs of a fresh reply.
-TEST(CUnitDevice, AfterAGapInTheReplies_HeatersOffGoOutAtOnce) {
+// Heaters off go out on every poll until the unit has answered them, a poll that read nothing too: a
+// unit whose replies are lost hears them.
+TEST(CUnitDevice, HeatersOff_GoOutOnEveryPollUntilAnswered) {
   IndoorRig rig;
   IndoorBlock& b = rig.block;
+  rig.engine = true;
   rig.Pass();
-  TookReply(b.m_fresh, RepliesSoFar(b.m_fresh));
+  rig.Pass();
   b.m_set1109 = b.m_set1110 = b.m_set1111 = 1;
   b.m_set1105 = 0;
-  OutputsWritten(b.m_fresh);
   rig.Pass();
   ASSERT_EQ(rig.unit.Reg(1109) + rig.unit.Reg(1110) + rig.unit.Reg(1111), 3);
 
-  rig.bus.sim.DropIndoor(true);
-  rig.Pass();
-  rig.Pass();  // a gap
+  rig.engine = false;
+  rig.bus.sim.Command("miss indoor 1/2 replies");  // every other poll: heard, its replies lost
+  rig.Take();
   b.m_set1109 = 0;
   b.m_set1111 = 0;
   b.m_set1104 = 55.0f;
-  rig.bus.sim.DropIndoor(false);
-  rig.Take();
-  rig.Pass();
-  EXPECT_EQ(b.m_linkState, 3);
+  rig.Pass();  // answered; the engine's outputs are a reading old: the stops alone
+  rig.Pass();  // replies lost: the stops' answers too
   std::vector<std::pair<int, int>> sent;
   for (const Request& q : rig.Writes()) sent.emplace_back(q.address + 1, q.values[0]);
   EXPECT_EQ(sent, (std::vector<std::pair<int, int>>{{1109, 0}, {1111, 0}}));
+  EXPECT_EQ(rig.unit.Reg(1109) + rig.unit.Reg(1111), 0);
   EXPECT_EQ(rig.unit.Reg(1110), 1);
   EXPECT_EQ(rig.unit.Reg(1104), 0);
 }

@@ -14,15 +14,8 @@ using Request = unitsim::RtuSlave::Request;
 
 const int kDaySeconds = 86400;
 
-std::vector<uint8_t> ReadFrame(uint8_t address, uint16_t wire, uint16_t count) {
-  return bustest::WithCrc({address, 0x03, static_cast<uint8_t>(wire >> 8), static_cast<uint8_t>(wire),
-                           static_cast<uint8_t>(count >> 8), static_cast<uint8_t>(count)});
-}
-
-std::vector<uint8_t> WriteFrame(uint8_t address, uint16_t wire, uint16_t value) {
-  return bustest::WithCrc({address, 0x06, static_cast<uint8_t>(wire >> 8), static_cast<uint8_t>(wire),
-                           static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)});
-}
+using bustest::ReadFrame;
+using bustest::WriteFrame;
 
 void Send(unitsim::UnitSimulator& sim, const std::vector<uint8_t>& frame) {
   ASSERT_FALSE(sim.Answer(frame.data(), frame.size()).empty());
