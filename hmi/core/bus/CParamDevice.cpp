@@ -50,8 +50,8 @@ const int kWriteWait = 20;
 const int kSlowEvery = 5;  // polls between re-reads of 2000 and 4000 and the temperature writes
 
 enum EepromState : uint16_t { kIdle = 0, kReadRequested = 1, kReadDone = 2, kWriteRequested = 3, kWriteDone = 4 };
-// The engine's commit hand-shake in the block and page 8's own commit, which this driver keeps.
-enum Handshake : uint16_t { kNoCommit = 0, kCommitting = 1, kAcknowledged = 2, kOnTheWire = 3 };
+// The engine's commit hand-shake in the block (0 idle, which the engine sets).
+enum Handshake : uint16_t { kCommitting = 1, kAcknowledged = 2, kOnTheWire = 3 };
 
 
 }  // namespace
